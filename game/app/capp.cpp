@@ -1,0 +1,98 @@
+#include "game/app/capp.h"
+
+#include <cstdio>
+
+#include "platform/process.h"
+
+using namespace platform;
+
+namespace {
+CAPP* current = nullptr;
+}
+
+CAPP& App() { return *current; }
+
+CAPP::CAPP() {
+  ClearDeviceBlock();
+  ClearDisplayBlock();
+  current = this;
+}
+
+CAPP::~CAPP() {
+  if (current == this) current = nullptr;
+}
+
+int CAPP::Init() {
+  SetNames("classname", "Tesselwick製品版 Ver 1.00", "winprop");
+  fullScreen = 0;
+  fullScreenStyle = WS_POPUP | WS_VISIBLE;
+  windowedStyle = WS_VISIBLE | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
+  SetWindowRect(-1, -1, 800, 600);
+  pauseWhenInactive = 1;
+  closeConfirm = 1;
+
+  AcceleratorHandle table = CreateAcceleratorTable({
+      {FVIRTKEY, VK_ESCAPE, 0},
+      {FVIRTKEY | FALT, VK_RETURN, 1},
+      {FVIRTKEY, 'H', 3},
+      {FVIRTKEY, VK_KANJI, 6},
+  });
+  if (table != nullptr) accelerators = table;
+  return 0;
+}
+
+std::int64_t CAPP::WindowProc(WindowHandle window, MessageKind message, std::uint64_t wParam,
+                              std::int64_t lParam) {
+  switch (message) {
+    case MessageKind::Destroy:
+      PostQuitMessage(0);
+      return 0;
+    case MessageKind::Close:
+      PostQuitMessage(0);
+      return 0;
+    default:
+      return DefWindowProc(window, message, wParam, lParam);
+  }
+}
+
+int CAPP::InitDisplay() {
+  RestoreResources();
+  ShowMainWindow(SW_SHOW, 1);
+  return 0;
+}
+
+int CAPP::InitApplication() {
+  ScreenMode = 4;
+  Rect window, client;
+  GetWindowRect(mainWindow, &window);
+  GetClientRect(mainWindow, &client);
+  frameExtraWidth = window.Width() - client.Width();
+  frameExtraHeight = window.Height() - client.Height();
+  return 0;
+}
+
+int CAPP::Update() { return 0; }
+
+int CAPP::Render() {
+  if (direct3D == nullptr || direct3DDevice == nullptr) {
+    char caption[32];
+    std::snprintf(caption, sizeof caption, "Error(%d)", static_cast<int>(GetLastError()));
+    platform::MessageBox(nullptr, "エラーが発生しました。", caption, MB_OK);
+    return 0;
+  }
+  const D3DCOLOR color = ScreenMode <= 8 ? 0xFFFFFFFFu : 0xFF000000u;
+  direct3DDevice->Clear(0, nullptr, D3DCLEAR_TARGET, color, 1.0f, 0);
+  if (Succeeded(direct3DDevice->BeginScene())) direct3DDevice->EndScene();
+  return direct3DDevice->Present(nullptr, nullptr, nullptr, nullptr);
+}
+
+int CAPP::Shutdown() {
+  ReleaseResources();
+  return 0;
+}
+
+int WinMain(void* instance, void* previousInstance, const char* commandLine, int showCommand) {
+  SetCurrentDirectory(ExecutableFolder());
+  App().SetMutexName("mutexname");
+  return App().Run(instance, previousInstance, commandLine, showCommand);
+}

@@ -1,0 +1,44 @@
+#pragma once
+// The game's application object: window settings, fonts, sound set-up, the
+// per-frame screen machine and shutdown. One exists in the game; tests build
+// their own on the headless backend.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/system/cdxmain.h"
+#include "game/app/mouse_state.h"
+
+class CAPP : public Kestrune::SYSTEM::CDXMAIN {
+ public:
+  CAPP();
+  ~CAPP() override;
+
+  int Init() override;
+  std::int64_t WindowProc(platform::WindowHandle window, platform::MessageKind message, std::uint64_t wParam,
+                          std::int64_t lParam) override;
+  int InitDisplay() override;
+  int InitApplication() override;
+  int Update() override;
+  int Render() override;
+  int Shutdown() override;
+
+  // Members in their order; later subsystems add theirs where they belong.
+  std::vector<std::string> FaceNames;
+  MouseState mouseState{};
+
+  // Game-state area (zeroed at construction).
+  int GothicFaceIndex = 0;
+  int MinchoFaceIndex = 0;
+  int ScreenMode = 0;
+  int ScreenPhase = 0;
+  int QuitRequest = 0;
+  int SkipState = 0;
+  int AutoState = 0;
+};
+
+// The application object in use (the global one in the game).
+CAPP& App();
+
+// The process entry: current folder = the executable's, then the frame's run.
+int WinMain(void* instance, void* previousInstance, const char* commandLine, int showCommand);

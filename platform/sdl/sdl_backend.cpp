@@ -1,0 +1,326 @@
+#include "platform/sdl/sdl_backend.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+#include <vector>
+
+#include "platform/cp932.h"
+#include "platform/d3d/d3d8.h"
+
+namespace platform {
+namespace {
+
+constexpr int kLogicalWidth = 800, kLogicalHeight = 600;
+
+struct NativeWindow {
+  SDL_Window* window = nullptr;
+  bool focused = true;
+};
+
+std::uint64_t VirtualKeyOf(const SDL_Keysym& key) {
+  const SDL_Scancode sc = key.scancode;
+  if (sc >= SDL_SCANCODE_A && sc <= SDL_SCANCODE_Z) return 'A' + (sc - SDL_SCANCODE_A);
+  if (sc >= SDL_SCANCODE_1 && sc <= SDL_SCANCODE_9) return '1' + (sc - SDL_SCANCODE_1);
+  if (sc >= SDL_SCANCODE_F1 && sc <= SDL_SCANCODE_F12) return 0x70 + (sc - SDL_SCANCODE_F1);
+  switch (sc) {
+    case SDL_SCANCODE_0: return '0';
+    case SDL_SCANCODE_RETURN: case SDL_SCANCODE_KP_ENTER: return VK_RETURN;
+    case SDL_SCANCODE_ESCAPE: return VK_ESCAPE;
+    case SDL_SCANCODE_SPACE: return VK_SPACE;
+    case SDL_SCANCODE_LEFT: return VK_LEFT;
+    case SDL_SCANCODE_RIGHT: return VK_RIGHT;
+    case SDL_SCANCODE_UP: return VK_UP;
+    case SDL_SCANCODE_DOWN: return VK_DOWN;
+    case SDL_SCANCODE_TAB: return 0x09;
+    case SDL_SCANCODE_BACKSPACE: return 0x08;
+    case SDL_SCANCODE_LSHIFT: case SDL_SCANCODE_RSHIFT: return 0x10;
+    case SDL_SCANCODE_LCTRL: case SDL_SCANCODE_RCTRL: return 0x11;
+    case SDL_SCANCODE_LALT: case SDL_SCANCODE_RALT: return 0x12;
+    // The Japanese keyboard's Zenkaku/Hankaku and conversion keys.
+    case SDL_SCANCODE_LANG1: case SDL_SCANCODE_LANG2: case SDL_SCANCODE_LANG3: case SDL_SCANCODE_LANG4:
+    case SDL_SCANCODE_LANG5: case SDL_SCANCODE_INTERNATIONAL2: case SDL_SCANCODE_GRAVE:
+      return VK_KANJI;
+    case SDL_SCANCODE_INTERNATIONAL4: return VK_CONVERT;
+    case SDL_SCANCODE_INTERNATIONAL5: return VK_NONCONVERT;
+    default: return 0;
+  }
+}
+
+}  // namespace
+
+class SdlGraphics : public GraphicsHost {
+ public:
+  explicit SdlGraphics(SdlBackend::Impl& owner) : owner_(owner) {}
+  bool GetDisplayMode(D3DDISPLAYMODE* mode) override;
+  bool DeviceTypeUsable(D3DDEVTYPE) override { return true; }
+  HRESULT CreateDevice(D3DDEVTYPE type, std::uint32_t flags, const D3DPRESENT_PARAMETERS& params) override;
+  HRESULT Reset(const D3DPRESENT_PARAMETERS& params) override;
+  HRESULT CooperativeLevel() override;
+  HRESULT Present(const std::uint32_t* pixels, int width, int height) override;
+  void ReleaseDevice() override;
+  void MarkLost() { lost_ = true; }
+
+ private:
+  bool MakeRenderer(bool vsync);
+  SdlBackend::Impl& owner_;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* texture_ = nullptr;
+  bool lost_ = false;
+};
+
+struct SdlBackend::Impl {
+  bool ok = false;
+  NativeWindow* main = nullptr;
+  std::vector<std::unique_ptr<NativeWindow>> windows;
+  SdlGraphics graphics{*this};
+  void Translate(const SDL_Event& e);
+};
+
+bool SdlGraphics::GetDisplayMode(D3DDISPLAYMODE* mode) {
+  SDL_DisplayMode dm;
+  if (SDL_GetDesktopDisplayMode(0, &dm) != 0) return false;
+  *mode = D3DDISPLAYMODE{static_cast<std::uint32_t>(dm.w), static_cast<std::uint32_t>(dm.h),
+                         static_cast<std::uint32_t>(dm.refresh_rate), D3DFMT_X8R8G8B8};
+  return true;
+}
+
+bool SdlGraphics::MakeRenderer(bool vsync) {
+  if (owner_.main == nullptr) return false;
+  const Uint32 sync = vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
+  renderer_ = SDL_CreateRenderer(owner_.main->window, -1, SDL_RENDERER_ACCELERATED | sync);
+  if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(owner_.main->window, -1, SDL_RENDERER_SOFTWARE);
+  if (renderer_ == nullptr) return false;
+  SDL_RenderSetLogicalSize(renderer_, kLogicalWidth, kLogicalHeight);
+  texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, kLogicalWidth,
+                               kLogicalHeight);
+  return texture_ != nullptr;
+}
+
+HRESULT SdlGraphics::CreateDevice(D3DDEVTYPE, std::uint32_t, const D3DPRESENT_PARAMETERS& params) {
+  if (renderer_ != nullptr) return S_OK;
+  if (!MakeRenderer(params.FullScreen_PresentationInterval != D3DPRESENT_INTERVAL_IMMEDIATE)) {
+    ReleaseDevice();
+    return E_FAIL;
+  }
+  lost_ = false;
+  return S_OK;
+}
+
+HRESULT SdlGraphics::Reset(const D3DPRESENT_PARAMETERS&) {
+  // The device's own resources live in memory; only SDL's texture may need
+  // making again after SDL reported a reset.
+  if (lost_ || texture_ == nullptr) {
+    if (texture_) SDL_DestroyTexture(texture_);
+    texture_ = renderer_ ? SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                             kLogicalWidth, kLogicalHeight)
+                         : nullptr;
+    if (texture_ == nullptr) return D3DERR_DEVICELOST;
+  }
+  lost_ = false;
+  return S_OK;
+}
+
+HRESULT SdlGraphics::CooperativeLevel() { return lost_ ? D3DERR_DEVICENOTRESET : S_OK; }
+
+HRESULT SdlGraphics::Present(const std::uint32_t* pixels, int width, int height) {
+  if (lost_) return D3DERR_DEVICELOST;
+  if (renderer_ == nullptr || texture_ == nullptr) return E_FAIL;
+  if (width != kLogicalWidth || height != kLogicalHeight) return D3DERR_INVALIDCALL;
+  if (SDL_UpdateTexture(texture_, nullptr, pixels, width * 4) != 0) return E_FAIL;
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
+  SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+  SDL_RenderPresent(renderer_);
+  return S_OK;
+}
+
+void SdlGraphics::ReleaseDevice() {
+  if (texture_) SDL_DestroyTexture(texture_);
+  if (renderer_) SDL_DestroyRenderer(renderer_);
+  texture_ = nullptr;
+  renderer_ = nullptr;
+}
+
+SdlBackend::SdlBackend() : impl_(std::make_unique<Impl>()) {
+  SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  SDL_SetHint(SDL_HINT_IME_SHOW_UI, "0");
+  impl_->ok = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
+  if (!impl_->ok) std::fprintf(stderr, "SDL: %s\n", SDL_GetError());
+  SDL_StopTextInput();
+  InstallBackend(this);
+}
+
+SdlBackend::~SdlBackend() {
+  impl_->graphics.ReleaseDevice();
+  for (auto& w : impl_->windows)
+    if (w->window) SDL_DestroyWindow(w->window);
+  InstallBackend(nullptr);
+  SDL_Quit();
+}
+
+bool SdlBackend::Ok() const { return impl_->ok; }
+
+bool SdlBackend::CreateNativeWindow(Window& window) {
+  if (!impl_->ok) return false;
+  const Rect client = ClientRectOf(window);
+  Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI;
+  if (!window.visible) flags |= SDL_WINDOW_HIDDEN;
+  if ((window.style & WS_POPUP) && !(window.style & WS_CAPTION)) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  SDL_Window* w = SDL_CreateWindow(Cp932ToUtf8(window.caption).c_str(), window.outer.left, window.outer.top,
+                                   std::max(1, client.Width()), std::max(1, client.Height()), flags);
+  if (w == nullptr) return false;
+  auto native = std::make_unique<NativeWindow>();
+  native->window = w;
+  window.native = native.get();
+  if (impl_->main == nullptr) impl_->main = native.get();
+  impl_->windows.push_back(std::move(native));
+  return true;
+}
+
+void SdlBackend::WindowChanged(Window& window) {
+  auto* native = static_cast<NativeWindow*>(window.native);
+  if (native == nullptr) return;
+  SDL_SetWindowTitle(native->window, Cp932ToUtf8(window.caption).c_str());
+  const bool full = (window.style & WS_POPUP) && !(window.style & WS_CAPTION);
+  SDL_SetWindowFullscreen(native->window, full ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  if (!full) {
+    const Rect client = ClientRectOf(window);
+    SDL_SetWindowSize(native->window, std::max(1, client.Width()), std::max(1, client.Height()));
+    SDL_SetWindowPosition(native->window, window.outer.left, window.outer.top);
+  }
+  if (window.visible) {
+    SDL_ShowWindow(native->window);
+  } else {
+    SDL_HideWindow(native->window);
+  }
+}
+
+int SdlBackend::SystemMetric(int metric) {
+  SDL_DisplayMode dm{};
+  switch (metric) {
+    case SM_CXSCREEN: return SDL_GetDesktopDisplayMode(0, &dm) == 0 ? dm.w : 800;
+    case SM_CYSCREEN: return SDL_GetDesktopDisplayMode(0, &dm) == 0 ? dm.h : 600;
+    case SM_CXEDGE: case SM_CYEDGE: return 2;
+    case SM_CXDLGFRAME: case SM_CYDLGFRAME: return 3;
+    case SM_CXBORDER: case SM_CYBORDER: return 1;
+    case SM_CYCAPTION: return 19;
+    default: return 0;
+  }
+}
+
+bool SdlBackend::IsForeground(const Window& window) {
+  auto* native = static_cast<NativeWindow*>(window.native);
+  return native != nullptr && native->focused && window.visible;
+}
+
+void SdlBackend::CloseInputMethod(Window&) { SDL_StopTextInput(); }
+
+void SdlBackend::Impl::Translate(const SDL_Event& e) {
+  WindowHandle w = MainWindow();
+  auto post = [w](MessageKind k, std::uint64_t wp = 0, std::int64_t lp = 0) { PostQueued(Message{w, k, wp, lp}); };
+  switch (e.type) {
+    case SDL_QUIT: post(MessageKind::Close); break;
+    case SDL_WINDOWEVENT:
+      switch (e.window.event) {
+        case SDL_WINDOWEVENT_CLOSE: post(MessageKind::Close); break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+          if (main) main->focused = true;
+          post(MessageKind::Activate, 1);
+          post(MessageKind::SetFocus);
+          break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+          if (main) main->focused = false;
+          post(MessageKind::Activate, 0);
+          post(MessageKind::KillFocus);
+          break;
+        case SDL_WINDOWEVENT_MAXIMIZED:
+          if (main) SDL_RestoreWindow(main->window);
+          post(MessageKind::SysCommand, SC_MAXIMIZE);
+          break;
+        case SDL_WINDOWEVENT_EXPOSED: post(MessageKind::Paint); break;
+        default: break;
+      }
+      break;
+    case SDL_RENDER_DEVICE_RESET:
+    case SDL_RENDER_TARGETS_RESET: graphics.MarkLost(); break;
+    case SDL_KEYDOWN: {
+      const std::uint64_t vk = VirtualKeyOf(e.key.keysym);
+      if (vk == 0) break;
+      std::int64_t flags = 0;
+      if (e.key.keysym.mod & KMOD_SHIFT) flags |= kKeyShift;
+      if (e.key.keysym.mod & KMOD_CTRL) flags |= kKeyCtrl;
+      if (e.key.keysym.mod & KMOD_ALT) flags |= kKeyAlt;
+      if (e.key.repeat) flags |= kKeyRepeat;
+      post(MessageKind::KeyDown, vk, flags);
+      break;
+    }
+    case SDL_MOUSEMOTION:
+      post(MessageKind::MouseMove, 0, (e.motion.x & 0xFFFF) | ((e.motion.y & 0xFFFF) << 16));
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+      const bool down = e.type == SDL_MOUSEBUTTONDOWN;
+      const std::int64_t pos = (e.button.x & 0xFFFF) | ((e.button.y & 0xFFFF) << 16);
+      if (e.button.button == SDL_BUTTON_LEFT) post(down ? MessageKind::LButtonDown : MessageKind::LButtonUp, 0, pos);
+      if (e.button.button == SDL_BUTTON_MIDDLE) post(down ? MessageKind::MButtonDown : MessageKind::MButtonUp, 0, pos);
+      if (e.button.button == SDL_BUTTON_RIGHT) post(down ? MessageKind::RButtonDown : MessageKind::RButtonUp, 0, pos);
+      break;
+    }
+    case SDL_MOUSEWHEEL: {
+      int y = e.wheel.y;
+      if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) y = -y;
+      int mx = 0, my = 0;
+      SDL_GetMouseState(&mx, &my);
+      const std::uint64_t delta = static_cast<std::uint16_t>(static_cast<std::int16_t>(y * 120));
+      post(MessageKind::MouseWheel, delta << 16, (mx & 0xFFFF) | ((my & 0xFFFF) << 16));
+      break;
+    }
+    case SDL_TEXTEDITING: post(MessageKind::ImeNotify); break;
+    default: break;
+  }
+}
+
+void SdlBackend::PumpEvents(bool wait) {
+  if (!impl_->ok) {
+    if (wait) PostQuitMessage(0);
+    return;
+  }
+  SDL_Event e;
+  if (wait) {
+    while (!MessageWaiting()) {
+      if (SDL_WaitEvent(&e)) impl_->Translate(e);
+    }
+  }
+  while (SDL_PollEvent(&e)) impl_->Translate(e);
+}
+
+int SdlBackend::ShowMessageBox(WindowHandle owner, const std::string& text, const std::string& caption,
+                               std::uint32_t flags) {
+  const std::string utf8Text = Cp932ToUtf8(text), utf8Caption = Cp932ToUtf8(caption);
+  const bool yesNo = flags & MB_YESNO;
+  const int fallback = yesNo ? IDNO : IDOK;
+  SDL_MessageBoxButtonData yesNoButtons[] = {
+      {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, IDYES, "はい"},
+      {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, IDNO, "いいえ"},
+  };
+  SDL_MessageBoxButtonData okButton[] = {
+      {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, IDOK, "OK"}};
+  Uint32 kind = SDL_MESSAGEBOX_INFORMATION;
+  if ((flags & 0xF0) == MB_ICONERROR) kind = SDL_MESSAGEBOX_ERROR;
+  if ((flags & 0xF0) == MB_ICONWARNING) kind = SDL_MESSAGEBOX_WARNING;
+  SDL_Window* parent = nullptr;
+  if (owner != nullptr && owner->native != nullptr) parent = static_cast<NativeWindow*>(owner->native)->window;
+  SDL_MessageBoxData data{kind, parent, utf8Caption.c_str(), utf8Text.c_str(), yesNo ? 2 : 1,
+                          yesNo ? yesNoButtons : okButton, nullptr};
+  int button = -1;
+  if (SDL_ShowMessageBox(&data, &button) != 0 || button < 0) {
+    std::fprintf(stderr, "%s: %s\n", utf8Caption.c_str(), utf8Text.c_str());
+    return fallback;
+  }
+  return button;
+}
+
+GraphicsHost* SdlBackend::Graphics() { return impl_->ok ? &impl_->graphics : nullptr; }
+
+}  // namespace platform
