@@ -301,8 +301,8 @@ int SdlBackend::ShowMessageBox(WindowHandle owner, const std::string& text, cons
   const bool yesNo = flags & MB_YESNO;
   const int fallback = yesNo ? IDNO : IDOK;
   SDL_MessageBoxButtonData yesNoButtons[] = {
-      {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, IDYES, "はい"},
-      {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, IDNO, "いいえ"},
+      {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, IDYES, reinterpret_cast<const char*>(u8"はい")},
+      {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, IDNO, reinterpret_cast<const char*>(u8"いいえ")},
   };
   SDL_MessageBoxButtonData okButton[] = {
       {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, IDOK, "OK"}};
