@@ -52,7 +52,7 @@ Direct3DDevice8::Direct3DDevice8(GraphicsHost& host, const D3DPRESENT_PARAMETERS
 
 Direct3DDevice8::~Direct3DDevice8() { host_.ReleaseDevice(); }
 
-bool Direct3DDevice8::Lost() { return host_.CooperativeLevel() != S_OK; }
+bool Direct3DDevice8::Lost() { return host_.IsLost(); }
 
 HRESULT Direct3DDevice8::Clear(std::uint32_t count, const Rect* rects, std::uint32_t flags, D3DCOLOR color,
                                float, std::uint32_t) {

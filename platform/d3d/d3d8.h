@@ -65,8 +65,11 @@ class GraphicsHost {
   virtual bool DeviceTypeUsable(D3DDEVTYPE type) = 0;
   virtual HRESULT CreateDevice(D3DDEVTYPE type, std::uint32_t flags, const D3DPRESENT_PARAMETERS& params) = 0;
   virtual HRESULT Reset(const D3DPRESENT_PARAMETERS& params) = 0;
-  // S_OK, D3DERR_DEVICELOST or D3DERR_DEVICENOTRESET.
+  // What TestCooperativeLevel reports: S_OK, D3DERR_DEVICELOST or
+  // D3DERR_DEVICENOTRESET.
   virtual HRESULT CooperativeLevel() = 0;
+  // Whether drawing and presenting fail for now (asked on every call).
+  virtual bool IsLost() = 0;
   virtual HRESULT Present(const std::uint32_t* pixels, int width, int height) = 0;
   virtual void ReleaseDevice() = 0;
 };

@@ -25,7 +25,7 @@ class HeadlessGraphics : public GraphicsHost {
   HRESULT createResult = E_FAIL;      // what a failing creation returns
   HRESULT presentResult = S_OK;       // a failure other than loss
   HRESULT resetResult = S_OK;         // returned by Reset while set
-  int lostChecksBeforeNotReset = 0;   // after LoseDevice: checks that still say lost
+  int lostChecksBeforeNotReset = 0;   // after LoseDevice: cooperative-level tests that still say lost
   bool noGraphics = false;
 
   // Makes the device lost: Present reports it until a reset succeeds.
@@ -45,6 +45,7 @@ class HeadlessGraphics : public GraphicsHost {
   HRESULT CreateDevice(D3DDEVTYPE type, std::uint32_t flags, const D3DPRESENT_PARAMETERS& params) override;
   HRESULT Reset(const D3DPRESENT_PARAMETERS& params) override;
   HRESULT CooperativeLevel() override;
+  bool IsLost() override { return lost_; }
   HRESULT Present(const std::uint32_t* pixels, int width, int height) override;
   void ReleaseDevice() override { deviceAlive = false; }
 

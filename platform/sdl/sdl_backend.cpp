@@ -57,6 +57,7 @@ class SdlGraphics : public GraphicsHost {
   HRESULT CreateDevice(D3DDEVTYPE type, std::uint32_t flags, const D3DPRESENT_PARAMETERS& params) override;
   HRESULT Reset(const D3DPRESENT_PARAMETERS& params) override;
   HRESULT CooperativeLevel() override;
+  bool IsLost() override { return lost_; }
   HRESULT Present(const std::uint32_t* pixels, int width, int height) override;
   void ReleaseDevice() override;
   void MarkLost() { lost_ = true; }
