@@ -1,0 +1,40 @@
+#include <gtest/gtest.h>
+
+#include "x11_session.h"
+
+namespace {
+const std::string kCaption = reinterpret_cast<const char*>(u8"Tesselwick製品版 Ver 1.00");
+const std::string kRefusal = reinterpret_cast<const char*>(u8"エラー");
+}  // namespace
+
+TEST(RealWindow, OpensWithItsCaptionRendersWhiteAndRefusesASecondStart) {
+  XvfbSession x;
+  ASSERT_TRUE(x.Ok()) << "Xvfb did not start";
+  const pid_t game = x.StartGame();
+  const Window w = x.WaitForWindow(kCaption, 20);
+  ASSERT_NE(w, 0u) << "no window titled " << kCaption;
+  int width = 0, height = 0;
+  ASSERT_TRUE(x.Size(w, &width, &height));
+  EXPECT_EQ(width, 800);
+  EXPECT_EQ(height, 600);
+  unsigned long centre = 0;
+  for (int i = 0; i < 100 && centre != 0xFFFFFF; ++i) {
+    centre = x.Pixel(w, 400, 300);
+    usleep(50000);
+  }
+  EXPECT_EQ(centre, 0xFFFFFFul);
+  EXPECT_EQ(x.Pixel(w, 0, 0), 0xFFFFFFul);
+  EXPECT_EQ(x.Pixel(w, 799, 599), 0xFFFFFFul);
+
+  // A second start shows the refusal and ends with -1 once it is answered.
+  const pid_t second = x.StartGame();
+  const Window box = x.WaitForWindow(kRefusal, 20);
+  ASSERT_NE(box, 0u) << "no refusal box";
+  EXPECT_EQ(x.WaitExit(game, 0.1), -1000) << "the first game must keep running";
+  // Press its one button (the bottom middle of the box).
+  int bw = 0, bh = 0;
+  ASSERT_TRUE(x.Size(box, &bw, &bh));
+  x.Xdotool("mousemove --window " + std::to_string(box) + " " + std::to_string(bw / 2) + " " +
+            std::to_string(bh - 16) + " click 1");
+  EXPECT_EQ(x.WaitExit(second, 10), -1);
+}
