@@ -11,6 +11,7 @@
 namespace platform {
 
 class GraphicsHost;
+class InputHost;
 
 // One window of the process. The platform layer owns it; the backend keeps
 // its native window in `native`.
@@ -53,6 +54,11 @@ class Backend {
 
   // Null when there is no graphics device at all.
   virtual GraphicsHost* Graphics() = 0;
+  // Null when there is no keyboard or controller input at all.
+  virtual InputHost* Input() { return nullptr; }
+  // The default processing of the screen-saver and monitor-power commands:
+  // the screen may blank again (until the window next gains focus).
+  virtual void AllowScreenSaver() {}
 };
 
 // The backend in use. Until one is installed, time comes from the real
@@ -65,6 +71,9 @@ bool HasBackend();
 // layer derives from a window's style and outer rectangle.
 void PostQueued(const Message& message);
 Rect ClientRectOf(const Window& window);
+// A popup window without caption is presented full screen: desktop-sized,
+// with the 800x600 picture scaled into it.
+bool PresentsFullScreen(const Window& window);
 // The window the game created (the first one), or null.
 WindowHandle MainWindow();
 // Forgets every class, window and queued message (a fresh process, for tests).

@@ -47,6 +47,10 @@ Rect ClientRectOf(const Window& window) {
   return Rect{0, 0, std::max(0, w), std::max(0, h)};
 }
 
+bool PresentsFullScreen(const Window& window) {
+  return (window.style & WS_POPUP) != 0 && !HasCaption(window.style);
+}
+
 WindowHandle MainWindow() { return S().windows.empty() ? nullptr : S().windows.front().get(); }
 
 ClassAtom RegisterClassEx(const WindowClass& windowClass) {
@@ -217,6 +221,7 @@ std::int64_t DefWindowProc(WindowHandle window, MessageKind kind, std::uint64_t 
       return 0;
     case MessageKind::SysCommand:
       if (wParam == SC_CLOSE) PostMessage(window, MessageKind::Close, 0, 0);
+      if ((wParam == SC_SCREENSAVE || wParam == SC_MONITORPOWER) && HasBackend()) CurrentBackend().AllowScreenSaver();
       return 0;
     default:
       return 0;

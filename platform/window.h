@@ -33,7 +33,8 @@ enum class MessageKind : std::uint32_t {
   MButtonUp,
   RButtonDown,
   RButtonUp,
-  MouseWheel,        // wParam high 16 bits = delta (120 a notch)
+  MouseWheel,        // wParam high 16 bits = delta (120 a notch, positive away from the user);
+                     // lParam = the pointer's client position, as MouseMove
   ImeNotify,
   ImeStartComposition,
   User,

@@ -66,6 +66,19 @@ void HeadlessBackend::Send(MessageKind kind, std::uint64_t wParam, std::int64_t 
 
 bool HeadlessBackend::CreateNativeWindow(Window&) { return !failCreateWindow; }
 
+void HeadlessBackend::WindowChanged(Window& window) {
+  ++windowChanges;
+  if (&window != MainWindow()) return;
+  if (PresentsFullScreen(window)) window.outer = Rect{0, 0, screenWidth, screenHeight};
+  presentation = Presentation{PresentsFullScreen(window), window.outer, ClientRectOf(window)};
+}
+
+void HeadlessBackend::SetForeground(bool on) {
+  foreground = on;
+  Send(MessageKind::Activate, on ? 1 : 0);
+  Send(on ? MessageKind::SetFocus : MessageKind::KillFocus);
+}
+
 int HeadlessBackend::SystemMetric(int metric) {
   switch (metric) {
     case SM_CXSCREEN: return screenWidth;

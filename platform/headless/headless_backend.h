@@ -13,6 +13,7 @@
 
 #include "platform/backend.h"
 #include "platform/d3d/d3d8.h"
+#include "platform/headless/headless_input.h"
 
 namespace platform {
 
@@ -84,6 +85,8 @@ class HeadlessBackend : public Backend {
   bool starved = false;
 
   bool foreground = true;
+  // Gains or loses the keyboard focus, with the messages a real window gets.
+  void SetForeground(bool on);
   int screenWidth = 1920, screenHeight = 1080;
   bool failCreateWindow = false;
   int inputMethodClosed = 0;
@@ -95,13 +98,21 @@ class HeadlessBackend : public Backend {
   std::function<void(const BoxRecord&)> duringBox;
 
   HeadlessGraphics graphics;
+  HeadlessInput input;
+
+  // How the main window was last presented, as WindowChanged saw it.
+  struct Presentation {
+    bool fullScreen = false;
+    Rect outer, client;
+  } presentation;
+  int screenSaverAllowed = 0;
 
   bool PerformanceFrequency(std::int64_t* f) override;
   std::int64_t PerformanceCounter() override { return now; }
   std::uint32_t Milliseconds() override { return static_cast<std::uint32_t>(now * 1000 / frequency); }
   void Sleep(std::uint32_t ms) override { now += static_cast<std::int64_t>(ms) * frequency / 1000; }
   bool CreateNativeWindow(Window& window) override;
-  void WindowChanged(Window&) override { ++windowChanges; }
+  void WindowChanged(Window& window) override;
   int SystemMetric(int metric) override;
   bool IsForeground(const Window& window) override;
   void CloseInputMethod(Window&) override { ++inputMethodClosed; }
@@ -110,6 +121,8 @@ class HeadlessBackend : public Backend {
   int ShowMessageBox(WindowHandle owner, const std::string& text, const std::string& caption,
                      std::uint32_t flags) override;
   GraphicsHost* Graphics() override { return graphics.noGraphics ? nullptr : &graphics; }
+  InputHost* Input() override { return &input; }
+  void AllowScreenSaver() override { ++screenSaverAllowed; }
 
   int windowChanges = 0;
 
