@@ -1,0 +1,62 @@
+#pragma once
+// Files as the game names them: Shift-JIS paths relative to the current
+// folder, '/' or '\' between components, looked up without regard to ASCII
+// case when the exact name does not exist. Only regular files count as files.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+constexpr bool IsSjisLeadByte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
+
+// Position of the last separator of `path` ('/', or a '\' that is not the
+// second byte of a two-byte character); npos when it has none.
+std::size_t LastSeparator(std::string_view path);
+
+// The path on disk of an existing regular file, exact name first, then
+// component by component ignoring ASCII case. False when there is none.
+bool FindFile(std::string_view path, std::string* found);
+
+// A file open for reading. Closing reports whether the close succeeded.
+class InputFile {
+ public:
+  enum class OpenResult { Opened, Missing, Failed };
+
+  InputFile() = default;
+  ~InputFile();
+  InputFile(const InputFile&) = delete;
+  InputFile& operator=(const InputFile&) = delete;
+  InputFile(InputFile&& other) noexcept;
+  InputFile& operator=(InputFile&& other) noexcept;
+
+  // Missing: no such file (under any case). Failed: it exists but does not open.
+  OpenResult Open(std::string_view path);
+  bool IsOpen() const { return fd_ >= 0; }
+  bool Size(std::uint64_t* size) const;
+  // Reads up to `count` bytes at `offset`, retrying short reads; the number
+  // read (less only at the end of the file), or -1 on an error.
+  std::int64_t ReadAt(std::uint64_t offset, void* to, std::size_t count) const;
+  bool Close();
+
+ private:
+  int fd_ = -1;
+};
+
+// Why a whole-file write failed; the target is left as it was on any failure.
+enum class WriteResult { Written, OpenFailed, WriteFailed, CloseFailed };
+
+// Replaces the file with `count` bytes through a temporary file in its folder
+// that is synced and renamed over it. A read-only target or a missing folder
+// fails at the open.
+WriteResult WriteWholeFile(std::string_view path, const void* data, std::size_t count);
+
+// Writes `count` bytes to a new "APPTMP" file in $TMPDIR (else /tmp) and
+// gives its path; false (and no file left behind) when that fails.
+bool WriteTempFile(const void* data, std::size_t count, std::string* path);
+
+// Removes a regular file; false when there is none or it cannot be removed.
+bool DeleteFile(std::string_view path);
+
+}  // namespace platform
