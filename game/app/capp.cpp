@@ -41,20 +41,6 @@ int CAPP::Init() {
   return 0;
 }
 
-std::int64_t CAPP::WindowProc(WindowHandle window, MessageKind message, std::uint64_t wParam,
-                              std::int64_t lParam) {
-  switch (message) {
-    case MessageKind::Destroy:
-      PostQuitMessage(0);
-      return 0;
-    case MessageKind::Close:
-      PostQuitMessage(0);
-      return 0;
-    default:
-      return DefWindowProc(window, message, wParam, lParam);
-  }
-}
-
 int CAPP::InitDisplay() {
   RestoreResources();
   ShowMainWindow(SW_SHOW, 1);

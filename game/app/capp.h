@@ -23,6 +23,10 @@ class CAPP : public Kestrune::SYSTEM::CDXMAIN {
   int Render() override;
   int Shutdown() override;
 
+  // Switches between window (0) and full screen (1); the window procedure
+  // and the configuration screen call it.
+  void SetFullScreen(int on);
+
   // Members in their order; later subsystems add theirs where they belong.
   std::vector<std::string> FaceNames;
   MouseState mouseState{};
@@ -35,6 +39,11 @@ class CAPP : public Kestrune::SYSTEM::CDXMAIN {
   int QuitRequest = 0;
   int SkipState = 0;
   int AutoState = 0;
+  int ShortMenuState = 0;  // 1 set up, 2 run, 3 close
+  int ShortMenuOpen = 0;   // 1 from the opening command until the menu has closed
+  // Per configuration layer: the image letter 'n' or 'c' of a button or
+  // radio, or a slider's position.
+  int ConfigValueTable[64] = {};
 };
 
 // The application object in use (the global one in the game).

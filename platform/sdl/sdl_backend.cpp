@@ -7,6 +7,8 @@
 
 #include "platform/cp932.h"
 #include "platform/d3d/d3d8.h"
+#include "platform/sdl/letterbox.h"
+#include "platform/sdl/sdl_input.h"
 
 namespace platform {
 namespace {
@@ -37,12 +39,12 @@ std::uint64_t VirtualKeyOf(const SDL_Keysym& key) {
     case SDL_SCANCODE_LSHIFT: case SDL_SCANCODE_RSHIFT: return 0x10;
     case SDL_SCANCODE_LCTRL: case SDL_SCANCODE_RCTRL: return 0x11;
     case SDL_SCANCODE_LALT: case SDL_SCANCODE_RALT: return 0x12;
-    // The Japanese keyboard's Zenkaku/Hankaku and conversion keys.
+    // The Zenkaku/Hankaku key and every other key of the Japanese input
+    // method come as the Kanji key, whose accelerator swallows them.
     case SDL_SCANCODE_LANG1: case SDL_SCANCODE_LANG2: case SDL_SCANCODE_LANG3: case SDL_SCANCODE_LANG4:
     case SDL_SCANCODE_LANG5: case SDL_SCANCODE_INTERNATIONAL2: case SDL_SCANCODE_GRAVE:
+    case SDL_SCANCODE_INTERNATIONAL4: case SDL_SCANCODE_INTERNATIONAL5:
       return VK_KANJI;
-    case SDL_SCANCODE_INTERNATIONAL4: return VK_CONVERT;
-    case SDL_SCANCODE_INTERNATIONAL5: return VK_NONCONVERT;
     default: return 0;
   }
 }
@@ -75,7 +77,9 @@ struct SdlBackend::Impl {
   NativeWindow* main = nullptr;
   std::vector<std::unique_ptr<NativeWindow>> windows;
   SdlGraphics graphics{*this};
+  std::unique_ptr<SdlInput> input;
   void Translate(const SDL_Event& e);
+  std::int64_t ClientPosition(int x, int y) const;
 };
 
 bool SdlGraphics::GetDisplayMode(D3DDISPLAYMODE* mode) {
@@ -92,7 +96,6 @@ bool SdlGraphics::MakeRenderer(bool vsync) {
   renderer_ = SDL_CreateRenderer(owner_.main->window, -1, SDL_RENDERER_ACCELERATED | sync);
   if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(owner_.main->window, -1, SDL_RENDERER_SOFTWARE);
   if (renderer_ == nullptr) return false;
-  SDL_RenderSetLogicalSize(renderer_, kLogicalWidth, kLogicalHeight);
   texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, kLogicalWidth,
                                kLogicalHeight);
   return texture_ != nullptr;
@@ -131,7 +134,11 @@ HRESULT SdlGraphics::Present(const std::uint32_t* pixels, int width, int height)
   if (SDL_UpdateTexture(texture_, nullptr, pixels, width * 4) != 0) return E_FAIL;
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
-  SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+  int outputWidth = 0, outputHeight = 0;
+  SDL_GetRendererOutputSize(renderer_, &outputWidth, &outputHeight);
+  const Rect picture = LetterboxIn(outputWidth, outputHeight);
+  const SDL_Rect target{picture.left, picture.top, picture.Width(), picture.Height()};
+  SDL_RenderCopy(renderer_, texture_, nullptr, &target);
   SDL_RenderPresent(renderer_);
   return S_OK;
 }
@@ -144,16 +151,19 @@ void SdlGraphics::ReleaseDevice() {
 }
 
 SdlBackend::SdlBackend() : impl_(std::make_unique<Impl>()) {
-  SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   SDL_SetHint(SDL_HINT_IME_SHOW_UI, "0");
+  // Closing the window asks the game; it must not also arrive as a quit.
+  SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
   impl_->ok = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
   if (!impl_->ok) std::fprintf(stderr, "SDL: %s\n", SDL_GetError());
+  if (impl_->ok) impl_->input = std::make_unique<SdlInput>();
   SDL_StopTextInput();
   InstallBackend(this);
 }
 
 SdlBackend::~SdlBackend() {
   impl_->graphics.ReleaseDevice();
+  impl_->input.reset();
   for (auto& w : impl_->windows)
     if (w->window) SDL_DestroyWindow(w->window);
   InstallBackend(nullptr);
@@ -183,9 +193,13 @@ void SdlBackend::WindowChanged(Window& window) {
   auto* native = static_cast<NativeWindow*>(window.native);
   if (native == nullptr) return;
   SDL_SetWindowTitle(native->window, Cp932ToUtf8(window.caption).c_str());
-  const bool full = (window.style & WS_POPUP) && !(window.style & WS_CAPTION);
+  // Full screen is the desktop-sized window, no display mode change; the
+  // picture is letterboxed into it when presented.
+  const bool full = PresentsFullScreen(window);
   SDL_SetWindowFullscreen(native->window, full ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-  if (!full) {
+  if (full) {
+    window.outer = Rect{0, 0, SystemMetric(SM_CXSCREEN), SystemMetric(SM_CYSCREEN)};
+  } else {
     const Rect client = ClientRectOf(window);
     SDL_SetWindowSize(native->window, std::max(1, client.Width()), std::max(1, client.Height()));
     SDL_SetWindowPosition(native->window, window.outer.left, window.outer.top);
@@ -217,11 +231,21 @@ bool SdlBackend::IsForeground(const Window& window) {
 
 void SdlBackend::CloseInputMethod(Window&) { SDL_StopTextInput(); }
 
+// A window position in client pixels of the 800x600 picture, packed as the
+// pointer messages carry it.
+std::int64_t SdlBackend::Impl::ClientPosition(int x, int y) const {
+  int width = kPictureWidth, height = kPictureHeight;
+  if (main != nullptr) SDL_GetWindowSize(main->window, &width, &height);
+  const Point p = PictureFromOutput(LetterboxIn(width, height), x, y);
+  return (p.x & 0xFFFF) | (static_cast<std::int64_t>(p.y & 0xFFFF) << 16);
+}
+
 void SdlBackend::Impl::Translate(const SDL_Event& e) {
   WindowHandle w = MainWindow();
   auto post = [w](MessageKind k, std::uint64_t wp = 0, std::int64_t lp = 0) { PostQueued(Message{w, k, wp, lp}); };
   switch (e.type) {
-    case SDL_QUIT: post(MessageKind::Close); break;
+    case SDL_QUIT: post(MessageKind::Close); break;  // the desktop asks the program to end
+    case SDL_APP_TERMINATING: post(MessageKind::Destroy); break;
     case SDL_WINDOWEVENT:
       switch (e.window.event) {
         case SDL_WINDOWEVENT_CLOSE: post(MessageKind::Close); break;
@@ -229,6 +253,11 @@ void SdlBackend::Impl::Translate(const SDL_Event& e) {
           if (main) main->focused = true;
           post(MessageKind::Activate, 1);
           post(MessageKind::SetFocus);
+          // The screen may blank only if the window procedure lets these
+          // commands through to their default processing.
+          SDL_DisableScreenSaver();
+          post(MessageKind::SysCommand, SC_SCREENSAVE);
+          post(MessageKind::SysCommand, SC_MONITORPOWER, 2);
           break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
           if (main) main->focused = false;
@@ -236,7 +265,9 @@ void SdlBackend::Impl::Translate(const SDL_Event& e) {
           post(MessageKind::KillFocus);
           break;
         case SDL_WINDOWEVENT_MAXIMIZED:
-          if (main) SDL_RestoreWindow(main->window);
+          // SDL reports no title-bar double click; maximising stands for it.
+          if (main == nullptr || (SDL_GetWindowFlags(main->window) & SDL_WINDOW_FULLSCREEN)) break;
+          SDL_RestoreWindow(main->window);
           post(MessageKind::SysCommand, SC_MAXIMIZE);
           break;
         case SDL_WINDOWEVENT_EXPOSED: post(MessageKind::Paint); break;
@@ -252,32 +283,33 @@ void SdlBackend::Impl::Translate(const SDL_Event& e) {
       if (e.key.keysym.mod & KMOD_SHIFT) flags |= kKeyShift;
       if (e.key.keysym.mod & KMOD_CTRL) flags |= kKeyCtrl;
       if (e.key.keysym.mod & KMOD_ALT) flags |= kKeyAlt;
-      if (e.key.repeat) flags |= kKeyRepeat;
+      if (e.key.repeat) flags |= kKeyRepeat;  // repeats still reach the accelerators
       post(MessageKind::KeyDown, vk, flags);
       break;
     }
-    case SDL_MOUSEMOTION:
-      post(MessageKind::MouseMove, 0, (e.motion.x & 0xFFFF) | ((e.motion.y & 0xFFFF) << 16));
-      break;
+    case SDL_MOUSEMOTION: post(MessageKind::MouseMove, 0, ClientPosition(e.motion.x, e.motion.y)); break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
       const bool down = e.type == SDL_MOUSEBUTTONDOWN;
-      const std::int64_t pos = (e.button.x & 0xFFFF) | ((e.button.y & 0xFFFF) << 16);
+      const std::int64_t pos = ClientPosition(e.button.x, e.button.y);
       if (e.button.button == SDL_BUTTON_LEFT) post(down ? MessageKind::LButtonDown : MessageKind::LButtonUp, 0, pos);
       if (e.button.button == SDL_BUTTON_MIDDLE) post(down ? MessageKind::MButtonDown : MessageKind::MButtonUp, 0, pos);
       if (e.button.button == SDL_BUTTON_RIGHT) post(down ? MessageKind::RButtonDown : MessageKind::RButtonUp, 0, pos);
       break;
     }
     case SDL_MOUSEWHEEL: {
-      int y = e.wheel.y;
-      if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) y = -y;
-      int mx = 0, my = 0;
-      SDL_GetMouseState(&mx, &my);
-      const std::uint64_t delta = static_cast<std::uint16_t>(static_cast<std::int16_t>(y * 120));
-      post(MessageKind::MouseWheel, delta << 16, (mx & 0xFFFF) | ((my & 0xFFFF) << 16));
+      // Positive away from the user, 120 a notch.
+      int notches = e.wheel.y;
+      if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) notches = -notches;
+      if (notches == 0) break;
+      int x = 0, y = 0;
+      SDL_GetMouseState(&x, &y);
+      const std::uint64_t delta = static_cast<std::uint16_t>(static_cast<std::int16_t>(notches * 120));
+      post(MessageKind::MouseWheel, delta << 16, ClientPosition(x, y));
       break;
     }
-    case SDL_TEXTEDITING: post(MessageKind::ImeNotify); break;
+    case SDL_TEXTEDITING:
+    case SDL_TEXTEDITING_EXT: post(MessageKind::ImeNotify); break;
     default: break;
   }
 }
@@ -323,5 +355,11 @@ int SdlBackend::ShowMessageBox(WindowHandle owner, const std::string& text, cons
 }
 
 GraphicsHost* SdlBackend::Graphics() { return impl_->ok ? &impl_->graphics : nullptr; }
+
+InputHost* SdlBackend::Input() { return impl_->input.get(); }
+
+void SdlBackend::AllowScreenSaver() {
+  if (impl_->ok) SDL_EnableScreenSaver();
+}
 
 }  // namespace platform

@@ -23,6 +23,8 @@ class SdlBackend : public Backend {
   int ShowMessageBox(WindowHandle owner, const std::string& text, const std::string& caption,
                      std::uint32_t flags) override;
   GraphicsHost* Graphics() override;
+  InputHost* Input() override;
+  void AllowScreenSaver() override;
 
   struct Impl;
 
