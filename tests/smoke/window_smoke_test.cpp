@@ -1,10 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+
 #include "x11_session.h"
 
 namespace {
 const std::string kCaption = reinterpret_cast<const char*>(u8"Tesselwick製品版 Ver 1.00");
 const std::string kRefusal = reinterpret_cast<const char*>(u8"エラー");
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
 }  // namespace
 
 TEST(RealWindow, OpensWithItsCaptionRendersWhiteAndRefusesASecondStart) {
@@ -27,7 +35,8 @@ TEST(RealWindow, OpensWithItsCaptionRendersWhiteAndRefusesASecondStart) {
   EXPECT_EQ(x.Pixel(w, 799, 599), 0xFFFFFFul);
 
   // A second start shows the refusal and ends with -1 once it is answered.
-  const pid_t second = x.StartGame();
+  const std::string err = std::string(testing::TempDir()) + "second_start.err";
+  const pid_t second = x.StartGame(err);
   const Window box = x.WaitForWindow(kRefusal, 20);
   ASSERT_NE(box, 0u) << "no refusal box";
   EXPECT_EQ(x.WaitExit(game, 0.1), -1000) << "the first game must keep running";
@@ -36,5 +45,5 @@ TEST(RealWindow, OpensWithItsCaptionRendersWhiteAndRefusesASecondStart) {
   ASSERT_TRUE(x.Size(box, &bw, &bh));
   x.Xdotool("mousemove --window " + std::to_string(box) + " " + std::to_string(bw / 2) + " " +
             std::to_string(bh - 16) + " click 1");
-  EXPECT_EQ(x.WaitExit(second, 10), -1);
+  EXPECT_EQ(x.WaitExit(second, 10), -1) << "its error output: " << ReadFile(err);
 }
