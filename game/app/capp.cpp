@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "game/script/cscript.h"
+#include "game/script/variable_table.h"
 #include "platform/process.h"
 
 using namespace platform;
@@ -19,6 +21,10 @@ CAPP::CAPP() {
 }
 
 CAPP::~CAPP() {
+  // A fatal error skips Shutdown, which frees these.
+  CursorRing::Delete(BacklogPageRing);
+  DeleteScripts();
+  CursorRing::Delete(BacklogRing);
   if (current == this) current = nullptr;
 }
 
@@ -73,8 +79,22 @@ int CAPP::Render() {
 }
 
 int CAPP::Shutdown() {
+  StoreConfigFile(configData);
   ReleaseResources();
+  CursorRing::Delete(BacklogPageRing);
+  BacklogPageRing = nullptr;
+  DeleteScripts();
+  CursorRing::Delete(BacklogRing);
+  BacklogRing = nullptr;
+  for (Kestrune::SYSTEM::CFILE& holder : SoundFileHolders) holder.Close();
   return 0;
+}
+
+void CAPP::DeleteScripts() {
+  for (CSCRIPT* script : ScriptList) delete script;
+  ScriptList.clear();
+  delete variableTable;
+  variableTable = nullptr;
 }
 
 int WinMain(void* instance, void* previousInstance, const char* commandLine, int showCommand) {

@@ -7,7 +7,16 @@
 #include <vector>
 
 #include "engine/system/cdxmain.h"
+#include "engine/system/cfile.h"
+#include "game/app/backlog.h"
+#include "game/app/config_data.h"
 #include "game/app/mouse_state.h"
+#include "game/app/save_state.h"
+#include "game/app/slot_list.h"
+#include "game/script/cursor_ring.h"
+
+class CSCRIPT;
+class VariableTable;
 
 class CAPP : public Kestrune::SYSTEM::CDXMAIN {
  public:
@@ -26,10 +35,22 @@ class CAPP : public Kestrune::SYSTEM::CDXMAIN {
   // Switches between window (0) and full screen (1); the window procedure
   // and the configuration screen call it.
   void SetFullScreen(int on);
+  // Deletes the scripts of ScriptList and the variable table.
+  void DeleteScripts();
 
   // Members in their order; later subsystems add theirs where they belong.
   std::vector<std::string> FaceNames;
   MouseState mouseState{};
+  std::vector<CSCRIPT*> ScriptList;      // the game screen's top-level scripts (owned)
+  VariableTable* variableTable = nullptr;  // shared by every script; made at boot
+  SaveState saveState{};
+  ConfigData configData{};
+  SlotList slotList{};
+  CursorRing* BacklogRing = nullptr;      // the Backlog's write position; made at boot
+  CursorRing* BacklogPageRing = nullptr;  // the backlog screen's shown entry
+  // Hold the temporary copies of the sounds playing: voice, backlog voice,
+  // music, script sound effects 1 and 2.
+  Kestrune::SYSTEM::CFILE SoundFileHolders[5];
 
   // Game-state area (zeroed at construction).
   int GothicFaceIndex = 0;
@@ -39,11 +60,14 @@ class CAPP : public Kestrune::SYSTEM::CDXMAIN {
   int QuitRequest = 0;
   int SkipState = 0;
   int AutoState = 0;
+  int BarMode = 0;            // IFMode: 1 or more shows the button bar
+  int ChoiceSaveRequest = 0;  // 1 asks the game screen for the choice save
   int ShortMenuState = 0;  // 1 set up, 2 run, 3 close
   int ShortMenuOpen = 0;   // 1 from the opening command until the menu has closed
   // Per configuration layer: the image letter 'n' or 'c' of a button or
   // radio, or a slider's position.
   int ConfigValueTable[64] = {};
+  Backlog backlog{};
 };
 
 // The application object in use (the global one in the game).

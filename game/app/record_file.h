@@ -1,0 +1,24 @@
+#pragma once
+// Raw images of fixed records on disk: read with a read-only open, written
+// whole and safely.
+#include <cstddef>
+
+enum class RecordRead { Read, Missing, Unreadable };
+
+// Fills at most `size` bytes of `block` from the start of the file; a short
+// file fills only its own length.
+RecordRead ReadRecordFile(const char* path, void* block, std::size_t size);
+
+// The codes of CFILE::WriteWholeFile (0 written).
+int WriteRecordFile(const char* path, const void* block, std::size_t size);
+
+// Records read from disk are outside input: their texts are cut to end
+// inside their buffers.
+template <std::size_t N>
+void CutText(char (&field)[N]) {
+  field[N - 1] = '\0';
+}
+template <std::size_t R, std::size_t N>
+void CutText(char (&fields)[R][N]) {
+  for (auto& field : fields) CutText(field);
+}
