@@ -1,0 +1,39 @@
+#pragma once
+// The script commands, each run by the interpreter step on its command line.
+class CSCRIPT;
+
+// Variables.
+int CommandVarStr(CSCRIPT& script, const char* params);
+int CommandVarNum(CSCRIPT& script, const char* params);
+int CommandVarSet(CSCRIPT& script, const char* params);
+
+// Control flow and script calls.
+int CommandLabelJump(CSCRIPT& script, const char* params);
+int CommandIf(CSCRIPT& script, const char* params);
+int CommandElse(CSCRIPT& script, const char* params);
+int CommandEndIf(CSCRIPT& script, const char* params);
+int CommandScpCall(CSCRIPT& script, const char* params);
+int CommandScpProcess(CSCRIPT& script, const char* params);
+int CommandExitScp(CSCRIPT& script, const char* params);
+int CommandDeleteScp(CSCRIPT& script, const char* params);
+int CommandTitleBack(CSCRIPT& script, const char* params);
+
+// Flags and system.
+int CommandCgFlag(CSCRIPT& script, const char* params);
+int CommandSceneFlag(CSCRIPT& script, const char* params);
+int CommandSelectSaveOn(CSCRIPT& script, const char* params);
+int CommandGlobalClear(CSCRIPT& script, const char* params);
+int CommandLocalClear(CSCRIPT& script, const char* params);
+int CommandAruvel(CSCRIPT& script, const char* params);
+int CommandBenisa(CSCRIPT& script, const char* params);
+int CommandBenisa2(CSCRIPT& script, const char* params);
+int CommandCorvale(CSCRIPT& script, const char* params);
+int CommandDunmire(CSCRIPT& script, const char* params);
+int CommandGroup(CSCRIPT& script, const char* params);
+int CommandHarlem(CSCRIPT& script, const char* params);
+int CommandHitori(CSCRIPT& script, const char* params);
+int CommandKobetu(CSCRIPT& script, const char* params);
+int CommandIfMode(CSCRIPT& script, const char* params);
+int CommandMsgBox(CSCRIPT& script, const char* params);
+int CommandSetCaption(CSCRIPT& script, const char* params);
+int CommandMovieLoad(CSCRIPT& script, const char* params);
