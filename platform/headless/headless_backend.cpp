@@ -35,6 +35,11 @@ HRESULT HeadlessGraphics::CooperativeLevel() {
   return D3DERR_DEVICENOTRESET;
 }
 
+HRESULT HeadlessGraphics::Fault(DeviceCall call) {
+  const int n = callCounts[call]++;
+  return failCalls.count(call) || failNthCall.count({call, n}) ? faultResult : S_OK;
+}
+
 HRESULT HeadlessGraphics::Present(const std::uint32_t* pixels, int width, int height) {
   if (lost_) return D3DERR_DEVICELOST;
   if (Failed(presentResult)) return presentResult;

@@ -28,6 +28,12 @@ class HeadlessGraphics : public GraphicsHost {
   HRESULT resetResult = S_OK;         // returned by Reset while set
   int lostChecksBeforeNotReset = 0;   // after LoseDevice: cooperative-level tests that still say lost
   bool noGraphics = false;
+  // Device calls that fail with faultResult: every one of a kind, or the
+  // nth (counted from 0 in callCounts) of a kind.
+  std::set<DeviceCall> failCalls;
+  std::set<std::pair<DeviceCall, int>> failNthCall;
+  HRESULT faultResult = E_OUTOFMEMORY;
+  std::map<DeviceCall, int> callCounts;
 
   // Makes the device lost: Present reports it until a reset succeeds.
   void LoseDevice() { lost_ = true; }
@@ -49,6 +55,7 @@ class HeadlessGraphics : public GraphicsHost {
   bool IsLost() override { return lost_; }
   HRESULT Present(const std::uint32_t* pixels, int width, int height) override;
   void ReleaseDevice() override { deviceAlive = false; }
+  HRESULT Fault(DeviceCall call) override;
 
  private:
   bool lost_ = false;
