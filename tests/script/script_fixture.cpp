@@ -3,7 +3,7 @@
 #include <fstream>
 #include <random>
 
-ScriptTest::ScriptTest() {
+ScriptTest::ScriptTest() : startFolder(std::filesystem::current_path()) {
   std::random_device random;
   folder = std::filesystem::temp_directory_path() / ("tw_script_" + std::to_string(random()));
   std::filesystem::create_directories(folder);
@@ -11,6 +11,7 @@ ScriptTest::ScriptTest() {
 
 ScriptTest::~ScriptTest() {
   std::error_code ignored;
+  std::filesystem::current_path(startFolder, ignored);
   std::filesystem::remove_all(folder, ignored);
 }
 

@@ -32,6 +32,9 @@ class ScriptTest : public ::testing::Test {
   CAPP app;
   VariableTable variables;
   std::filesystem::path folder;
+
+ private:
+  std::filesystem::path startFolder;  // tests may change to `folder`
 };
 
 // The text of an error box.
