@@ -42,18 +42,7 @@ int* ConfigData::ReadFlag(int messageId) {
 }
 
 int LoadConfigFile(ConfigData* config, const char* path) {
-  std::memset(config, 0, sizeof *config);
-  switch (ReadRecordFile(path, config, sizeof *config)) {
-    case RecordRead::Read:
-      return 0;
-    case RecordRead::Missing:
-      config->SetDefaults();
-      return StoreConfigFile(*config, path) == 0 ? 1 : 2;
-    case RecordRead::Unreadable:
-      break;
-  }
-  config->SetDefaults();
-  return 2;
+  return LoadRecordFile(path, config, [](ConfigData* c) { c->SetDefaults(); });
 }
 
 int StoreConfigFile(const ConfigData& config, const char* path) {

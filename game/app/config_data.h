@@ -67,7 +67,7 @@ static_assert(offsetof(ConfigData, globalClear) == 84352);
 
 // Reads the settings into a zeroed block: 0 read (a short file fills only
 // its length); 1 the file did not exist, so the defaults were set and stored;
-// 2 the defaults were set but not stored (no file could be made, or the file
+// 2 the defaults are in memory only (no file could be made, or the file
 // exists but cannot be read).
 int LoadConfigFile(ConfigData* config, const char* path = kConfigFile);
 // The codes of CFILE::WriteWholeFile.

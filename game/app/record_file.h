@@ -12,6 +12,19 @@ RecordRead ReadRecordFile(const char* path, void* block, std::size_t size);
 // The codes of CFILE::WriteWholeFile (0 written).
 int WriteRecordFile(const char* path, const void* block, std::size_t size);
 
+// Reads a record into its zeroed block: 0 read; 1 the file did not exist,
+// so `setDefaults` filled the block and it was stored; 2 the defaults are in
+// memory only (no file could be made, or the file exists but cannot be read).
+template <typename Record, typename SetDefaults>
+int LoadRecordFile(const char* path, Record* record, SetDefaults setDefaults) {
+  *record = Record{};
+  const RecordRead read = ReadRecordFile(path, record, sizeof *record);
+  if (read == RecordRead::Read) return 0;
+  setDefaults(record);
+  if (read == RecordRead::Unreadable) return 2;
+  return WriteRecordFile(path, record, sizeof *record) == 0 ? 1 : 2;
+}
+
 // Records read from disk are outside input: their texts are cut to end
 // inside their buffers.
 template <std::size_t N>

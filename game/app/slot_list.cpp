@@ -20,19 +20,9 @@ void SlotList::SetDate(int slot, int year, int month, int day, int hour, int min
 }
 
 int LoadSlotList(SlotList* list, const char* path) {
-  std::memset(list, 0, sizeof *list);
-  switch (ReadRecordFile(path, list, sizeof *list)) {
-    case RecordRead::Read:
-      CutText(list->dates);
-      return 0;
-    case RecordRead::Missing:
-      list->SetEmpty();
-      return StoreSlotList(*list, path) == 0 ? 1 : 2;
-    case RecordRead::Unreadable:
-      break;
-  }
-  list->SetEmpty();
-  return 2;
+  const int result = LoadRecordFile(path, list, [](SlotList* l) { l->SetEmpty(); });
+  if (result == 0) CutText(list->dates);
+  return result;
 }
 
 int StoreSlotList(const SlotList& list, const char* path) { return WriteRecordFile(path, &list, sizeof list); }
