@@ -4,20 +4,11 @@ using namespace platform;
 using Kestrune::GRAPHICS::CDXIMAGE;
 
 ImageFixture::ImageFixture() {
-  d3d = Direct3DCreate8(D3D_SDK_VERSION);
-  D3DPRESENT_PARAMETERS params;
-  params.BackBufferWidth = 800;
-  params.BackBufferHeight = 600;
-  params.BackBufferFormat = D3DFMT_A8R8G8B8;
-  params.Windowed = true;
-  d3d->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, nullptr, D3DCREATE_SOFTWARE_VERTEXPROCESSING, &params, &device);
   manager = new Kestrune::GRAPHICS::CDXIMAGEMANAGER(device);
 }
 
 ImageFixture::~ImageFixture() {
   delete manager;
-  device->Release();
-  d3d->Release();
 }
 
 std::uint32_t ImageFixture::At(const CDXIMAGE& image, int x, int y) {

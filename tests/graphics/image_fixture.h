@@ -6,6 +6,7 @@
 #include "engine/graphics/cdximage.h"
 #include "engine/graphics/cdximagemanager.h"
 #include "platform/headless/headless_backend.h"
+#include "platform/headless/test_device.h"
 
 struct QuadCorner {
   float x, y, z, rhw;
@@ -26,7 +27,7 @@ class ImageFixture {
   std::uint32_t Pixel(int x, int y) const { return device->BackBuffer()[y * 800 + x]; }
 
   platform::HeadlessBackend backend;
-  platform::Direct3D8* d3d = nullptr;
-  platform::Direct3DDevice8* device = nullptr;
+  platform::TestDevice test;
+  platform::Direct3DDevice8* device = test.device;
   Kestrune::GRAPHICS::CDXIMAGEMANAGER* manager = nullptr;
 };

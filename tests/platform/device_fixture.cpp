@@ -6,13 +6,6 @@
 using namespace platform;
 
 DeviceFixture::DeviceFixture() {
-  d3d = Direct3DCreate8(D3D_SDK_VERSION);
-  D3DPRESENT_PARAMETERS params;
-  params.BackBufferWidth = 800;
-  params.BackBufferHeight = 600;
-  params.BackBufferFormat = D3DFMT_A8R8G8B8;
-  params.Windowed = true;
-  d3d->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, nullptr, D3DCREATE_SOFTWARE_VERTEXPROCESSING, &params, &device);
   device->CreateVertexBuffer(168, 0, D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1, D3DPOOL_MANAGED, &buffer);
   device->SetStreamSource(0, buffer, 28);
   device->SetVertexShader(D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1);
@@ -22,8 +15,6 @@ DeviceFixture::~DeviceFixture() {
   device->SetTexture(0, nullptr);
   for (Direct3DTexture8* t : textures) t->Release();
   buffer->Release();
-  device->Release();
-  d3d->Release();
 }
 
 void DeviceFixture::SetLayerStates() {

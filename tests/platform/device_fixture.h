@@ -7,6 +7,7 @@
 #include "platform/d3d/d3d8.h"
 #include "platform/d3d/rasterizer.h"
 #include "platform/headless/headless_backend.h"
+#include "platform/headless/test_device.h"
 
 class DeviceFixture {
  public:
@@ -28,8 +29,8 @@ class DeviceFixture {
   void Fill(std::uint32_t argb);
 
   platform::HeadlessBackend backend;
-  platform::Direct3D8* d3d = nullptr;
-  platform::Direct3DDevice8* device = nullptr;
+  platform::TestDevice test;
+  platform::Direct3DDevice8* device = test.device;
   platform::Direct3DVertexBuffer8* buffer = nullptr;
   std::vector<platform::Direct3DTexture8*> textures;
 };
