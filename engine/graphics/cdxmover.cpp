@@ -189,14 +189,20 @@ void CDXMOVER::RunRemainingSteps() {
 }
 
 void CDXMOVER::IntegrateStepTime() {
-  std::uint8_t all = 1;
+  // Flags gather in a local array: stores into the member bytes could alias
+  // the parameters and force every value to be reloaded.
+  std::uint8_t flags[kMoverGroupCount];
+#pragma GCC unroll 24
   for (int g = 0; g < kMoverGroupCount - 1; ++g) {
     const Group& group = kGroups[g];
-    settled[g] = Integrate(params[group.value], params[group.rate], params[group.lower], params[group.upper]);
-    all &= settled[g];
+    flags[g] = Integrate(params[group.value], params[group.rate], params[group.lower], params[group.upper]);
   }
-  settled[kMoverGroupCount - 1] = Integrate(VOL, VVOL, VOLMIN, VOLMAX);
-  all &= settled[kMoverGroupCount - 1];
+  flags[kMoverGroupCount - 1] = Integrate(VOL, VVOL, VOLMIN, VOLMAX);
+  std::uint8_t all = 1;
+  for (int g = 0; g < kMoverGroupCount; ++g) {
+    settled[g] = flags[g];
+    all &= flags[g];
+  }
   allSettled = all;
 
   if ((allSettled == 1 && wait <= 0.0) || skip) step = NextStep(step);

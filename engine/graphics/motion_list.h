@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/font/gdi_font.h"
+
 namespace Kestrune::GRAPHICS {
 
 struct MotionKey {
@@ -36,9 +38,9 @@ class CDXMOTIONMANAGER {
   std::int32_t iteratedStep;
   // Steps between the starts of a text layer's characters.
   std::int32_t charDelay;
-  // The font a text layer paints this motion's characters with (a platform
-  // font handle; null = the default font).
-  void* font;
+  // The font a text layer paints this motion's characters with; null = the
+  // default font.
+  platform::FontHandle font;
   std::uint8_t flag;
   std::vector<MotionKey> keys;
 };

@@ -86,8 +86,7 @@ TEST(MotionKeys, ClearStateResetsTheCursorAndTextSettings) {
   CDXMOTIONMANAGER manager;
   manager.AddKey(0, MP::X, 1);
   manager.charDelay = 3;
-  int font = 0;
-  manager.font = &font;
+  manager.font = reinterpret_cast<platform::FontHandle>(&manager);  // any non-null handle
   manager.flag = 1;
   manager.FirstKey(0);
   EXPECT_EQ(manager.ClearState(), 0);
