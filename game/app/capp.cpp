@@ -37,6 +37,12 @@ int CAPP::Init() {
   pauseWhenInactive = 1;
   closeConfirm = 1;
 
+  LOGFONT filter;
+  filter.lfCharSet = SHIFTJIS_CHARSET;
+  DcHandle screen = GetDC(nullptr);
+  EnumFontFamiliesEx(screen, &filter, FontEnumProc, 0, 0);
+  ReleaseDC(nullptr, screen);
+
   AcceleratorHandle table = CreateAcceleratorTable({
       {FVIRTKEY, VK_ESCAPE, 0},
       {FVIRTKEY | FALT, VK_RETURN, 1},
@@ -47,7 +53,24 @@ int CAPP::Init() {
   return 0;
 }
 
+int FontEnumProc(const LOGFONT* logFont, const TEXTMETRIC*, std::uint32_t, std::int64_t) {
+  if (logFont->lfFaceName[0] != '@') App().FaceNames.emplace_back(logFont->lfFaceName);
+  return 1;
+}
+
+const char* CAPP::FaceName(int index) const {
+  return index >= 0 && index < static_cast<int>(FaceNames.size()) ? FaceNames[index].c_str() : "";
+}
+
 int CAPP::InitDisplay() {
+  for (int i = 0; i < static_cast<int>(FaceNames.size()); ++i) {
+    if (FaceNames[i] == "ＭＳ ゴシック") GothicFaceIndex = i;
+    else if (FaceNames[i] == "ＭＳ 明朝") MinchoFaceIndex = i;
+  }
+  SlotDateFont = CreateFont(21, 0, 0, 0, FW_BOLD, 0, 0, 0, SHIFTJIS_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                            ANTIALIASED_QUALITY, DEFAULT_PITCH | FF_DONTCARE, FaceName(GothicFaceIndex));
+  BacklogFont = CreateFont(21, 0, 0, 0, FW_NORMAL, 0, 0, 0, SHIFTJIS_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                           ANTIALIASED_QUALITY, DEFAULT_PITCH | FF_DONTCARE, FaceName(GothicFaceIndex));
   RestoreResources();
   ShowMainWindow(SW_SHOW, 1);
   return 0;

@@ -14,6 +14,7 @@
 #include "game/app/save_state.h"
 #include "game/app/slot_list.h"
 #include "game/script/cursor_ring.h"
+#include "platform/font/gdi_font.h"
 
 class CSCRIPT;
 class VariableTable;
@@ -37,6 +38,9 @@ class CAPP : public Kestrune::SYSTEM::CDXMAIN {
   void SetFullScreen(int on);
   // Deletes the scripts of ScriptList and the variable table.
   void DeleteScripts();
+  // FaceNames at index, or the empty name (the default Japanese face) when
+  // the index is outside the list.
+  const char* FaceName(int index) const;
 
   // Members in their order; later subsystems add theirs where they belong.
   std::vector<std::string> FaceNames;
@@ -53,6 +57,9 @@ class CAPP : public Kestrune::SYSTEM::CDXMAIN {
   Kestrune::SYSTEM::CFILE SoundFileHolders[5];
 
   // Game-state area (zeroed at construction).
+  platform::FontHandle SlotDateFont = nullptr;  // 21-pixel Gothic, bold: the save-slot dates
+  platform::FontHandle MessageFont = nullptr;   // the message text
+  platform::FontHandle BacklogFont = nullptr;   // 21-pixel Gothic: the backlog's text
   int GothicFaceIndex = 0;
   int MinchoFaceIndex = 0;
   int ScreenMode = 0;
@@ -72,6 +79,11 @@ class CAPP : public Kestrune::SYSTEM::CDXMAIN {
 
 // The application object in use (the global one in the game).
 CAPP& App();
+
+// Font enumeration callback of Init: appends every face but the vertical
+// ones (names beginning with '@') to App().FaceNames. Returns 1.
+int FontEnumProc(const platform::LOGFONT* logFont, const platform::TEXTMETRIC* textMetric, std::uint32_t fontType,
+                 std::int64_t parameter);
 
 // The process entry: current folder = the executable's, then the frame's run.
 int WinMain(void* instance, void* previousInstance, const char* commandLine, int showCommand);
