@@ -21,3 +21,7 @@ run_fuzzer() {
 }
 run_fuzzer fuzz_pack_archive pack_archive -dict="$PWD/tests/fuzz/pack.dict"
 run_fuzzer fuzz_records records
+
+# The interpreter step over any script text.
+cmake --build "$fuzz_build" --target fuzz_script
+run_fuzzer fuzz_script script -dict="$PWD/tests/fuzz/script.dict"
