@@ -1,6 +1,7 @@
 #include "platform/d3d/rasterizer.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <utility>
@@ -21,7 +22,7 @@ std::uint32_t Pick(StageOp op, std::uint32_t t, std::uint32_t d) {
   }
 }
 
-std::uint32_t Shade(const States& s, std::uint32_t t, std::uint32_t d) {
+inline std::uint32_t Shade(const States& s, std::uint32_t t, std::uint32_t d) {
   return Pick(s.alpha, Channel(t, 24), Channel(d, 24)) << 24 | Pick(s.color, Channel(t, 16), Channel(d, 16)) << 16 |
          Pick(s.color, Channel(t, 8), Channel(d, 8)) << 8 | Pick(s.color, Channel(t, 0), Channel(d, 0));
 }
@@ -49,8 +50,27 @@ inline std::uint32_t BlendPixel(std::uint32_t s, std::uint32_t d) {
   return rb | ag;
 }
 
+// The same blend byte by byte in 16-bit lanes, which vectorise well.
 void BlendChunk(std::uint32_t* __restrict dst, const std::uint32_t* __restrict src) {
-  for (int i = 0; i < kChunk; ++i) dst[i] = BlendPixel(src[i], dst[i]);
+  if constexpr (std::endian::native == std::endian::little) {
+    std::uint32_t alphas[kChunk];
+    for (int p = 0; p < kChunk; ++p) {
+      std::uint32_t a = src[p] >> 24;
+      a |= a << 8;
+      alphas[p] = a | a << 16;
+    }
+    std::uint8_t s[4 * kChunk], d[4 * kChunk], a[4 * kChunk], out[4 * kChunk];
+    std::memcpy(s, src, sizeof s);
+    std::memcpy(d, dst, sizeof d);
+    std::memcpy(a, alphas, sizeof a);
+    for (int i = 0; i < 4 * kChunk; ++i) {
+      const std::uint16_t t = static_cast<std::uint16_t>(s[i] * a[i] + d[i] * (255 - a[i]) + 128);
+      out[i] = static_cast<std::uint8_t>((t + (t >> 8)) >> 8);
+    }
+    std::memcpy(dst, out, sizeof out);
+  } else {
+    for (int i = 0; i < kChunk; ++i) dst[i] = BlendPixel(src[i], dst[i]);
+  }
 }
 
 // Runs of opaque texels are copied and runs of clear ones skipped, eight
@@ -101,6 +121,13 @@ void WriteRow(const States& s, std::uint32_t* dst, const std::uint32_t* src, int
 }
 
 void ShadeRow(const States& s, std::uint32_t diffuse, std::uint32_t* row, int n) {
+  const bool colorKept = s.color == StageOp::Texture || (s.color == StageOp::Modulate && (diffuse & 0xFFFFFF) == 0xFFFFFF);
+  if (colorKept && s.alpha == StageOp::Modulate) {
+    // A fading layer: only the alpha changes.
+    const std::uint32_t a = diffuse >> 24;
+    for (int i = 0; i < n; ++i) row[i] = (row[i] & 0xFFFFFFu) | Mul8(row[i] >> 24, a) << 24;
+    return;
+  }
   for (int i = 0; i < n; ++i) row[i] = Shade(s, row[i], diffuse);
 }
 
@@ -247,13 +274,16 @@ void DrawTriangle(const Target& target, const Texture& texture, const States& st
     if (xs > xe) continue;
 
     std::uint32_t* dst = target.pixels + static_cast<size_t>(y) * target.pitch;
-    const double du = pu.dx, dv = pv.dx;
+    // Texel positions in 32.32 fixed point along the run.
+    constexpr double kOne = 4294967296.0;
+    const long long du = std::llround(pu.dx * kOne), dv = std::llround(pv.dx * kOne);
     for (int x = xs; x <= xe; x += kSpan) {
       const int m = std::min(kSpan, xe - x + 1);
-      double u = pu.At(x, y, a->x, a->y), v = pv.At(x, y, a->x, a->y);
+      long long u = static_cast<long long>(std::floor(pu.At(x, y, a->x, a->y) * kOne));
+      long long v = static_cast<long long>(std::floor(pv.At(x, y, a->x, a->y) * kOne));
       for (int i = 0; i < m; ++i, u += du, v += dv) {
-        const int tx = Wrap(static_cast<long long>(std::floor(u)), texture.width);
-        const int ty = Wrap(static_cast<long long>(std::floor(v)), texture.height);
+        const int tx = Wrap(u >> 32, texture.width);
+        const int ty = Wrap(v >> 32, texture.height);
         span[i] = Sample(texture, tx, ty);
       }
       if (flat && !identity) {
