@@ -3,6 +3,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <stdlib.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -27,6 +28,7 @@ XvfbSession::XvfbSession() {
     if (access(("/tmp/.X11-unix/X" + std::to_string(n)).c_str(), F_OK) == 0) continue;
     server_ = fork();
     if (server_ == 0) {
+      prctl(PR_SET_PDEATHSIG, SIGKILL);  // never outlive a killed test
       execlp("Xvfb", "Xvfb", name_.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp", "-noreset",
              static_cast<char*>(nullptr));
       _exit(127);
@@ -63,6 +65,7 @@ XvfbSession::~XvfbSession() {
 pid_t XvfbSession::StartGame(const std::string& errFile) {
   const pid_t pid = fork();
   if (pid == 0) {
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
     setenv("DISPLAY", name_.c_str(), 1);
     setenv("XDG_RUNTIME_DIR", runtime_.c_str(), 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
