@@ -3,7 +3,7 @@
 set -euo pipefail
 packages=(g++ cmake ninja-build pkg-config googletest libgtest-dev libgmock-dev libbenchmark-dev
           libsdl2-dev libsdl2-image-dev libfontconfig-dev libfreetype-dev libvorbis-dev libpixman-1-dev
-          fonts-ipafont-gothic fonts-ipafont-mincho xvfb xauth xdotool xfonts-base clang libclang-rt-14-dev)
+          fonts-ipafont-gothic fonts-ipafont-mincho xvfb xauth xdotool openbox xfonts-base clang libclang-rt-14-dev)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
