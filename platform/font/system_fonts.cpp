@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <string>
@@ -226,6 +227,8 @@ class SystemFontProvider : public FontProvider {
     if (!listed_) {
       files_ = JapaneseFiles();
       listed_ = true;
+      // Hands fontconfig's configuration back at exit.
+      std::atexit(FcFini);
     }
     return files_;
   }
