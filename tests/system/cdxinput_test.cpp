@@ -141,7 +141,7 @@ TEST_F(PadTest, WithoutFocusNothingChangesAndTheLatchesKeepTheirValues) {
   CDXINPUT input(window);
   in().Press(DIK_SPACE);
   input.Update();
-  backend.foreground = false;
+  backend.SetForeground(false);
   in().Lift(DIK_SPACE);
   in().Press(DIK_RETURN);
   in().Press(DIK_UP);
@@ -152,7 +152,7 @@ TEST_F(PadTest, WithoutFocusNothingChangesAndTheLatchesKeepTheirValues) {
     EXPECT_EQ(Entry(input.pad, false, 0), (Bytes{0, 0, 0, 0}));
     EXPECT_EQ(Entry(input.pad, true, 0), (Bytes{0, 0, 0, 0}));
   }
-  backend.foreground = true;
+  backend.SetForeground(true);
   input.Update();
   EXPECT_EQ(Entry(input.pad, false, 1), (Bytes{1, 0, 1, 0}));
   EXPECT_EQ(Entry(input.pad, false, 0), (Bytes{1, 1, 0, 1}));
