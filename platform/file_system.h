@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/cp932.h"
 // Files as the game names them: Shift-JIS paths relative to the current
 // folder, '/' or '\' between components, looked up without regard to ASCII
 // case when the exact name does not exist. Only regular files count as files.
@@ -9,7 +10,6 @@
 
 namespace platform {
 
-constexpr bool IsSjisLeadByte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
 
 // Position of the last separator of `path` ('/', or a '\' that is not the
 // second byte of a two-byte character); npos when it has none.

@@ -6,19 +6,18 @@
 
 #include "engine/graphics/cdximage.h"
 #include "engine/graphics/cdximagemanager.h"
+#include "platform/cp932.h"
 
 using namespace platform;
 
 namespace Kestrune::GRAPHICS {
 namespace {
 
-bool IsLead(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
-
 // One character from p; 0 at the end of the text (a lead byte without its
 // trail byte ends it too).
 std::uint32_t NextCode(const unsigned char*& p) {
   if (*p == 0) return 0;
-  if (IsLead(*p)) {
+  if (platform::IsSjisLeadByte(*p)) {
     if (p[1] == 0) return 0;
     const std::uint32_t code = static_cast<std::uint32_t>(p[0]) << 8 | p[1];
     p += 2;

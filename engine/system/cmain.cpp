@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "platform/cp932.h"
+
 namespace Kestrune::SYSTEM {
 
 using namespace platform;
@@ -9,8 +11,6 @@ using namespace platform;
 char WindowPropertyName[64] = {};
 
 namespace {
-
-bool IsLeadByte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
 
 void ErrorBox(const char* text) { platform::MessageBox(nullptr, text, "エラー", MB_ICONERROR); }
 
@@ -20,7 +20,7 @@ void CopyText(char* to, std::size_t size, const char* from) {
   if (size == 0) return;
   std::size_t i = 0;
   while (from[i] != '\0') {
-    const std::size_t len = IsLeadByte(static_cast<unsigned char>(from[i])) && from[i + 1] != '\0' ? 2 : 1;
+    const std::size_t len = platform::IsSjisLeadByte(static_cast<unsigned char>(from[i])) && from[i + 1] != '\0' ? 2 : 1;
     if (i + len > size - 1) break;
     i += len;
   }

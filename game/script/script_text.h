@@ -1,8 +1,9 @@
 #pragma once
+#include "platform/cp932.h"
 // Byte-level helpers for Shift-JIS script text.
 
 // True for the bytes that start a two-byte character.
-inline bool IsSjisLead(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
+inline bool IsSjisLead(unsigned char c) { return platform::IsSjisLeadByte(c); }
 
 // True for "a"-"z", "A"-"Z" and "0"-"9" only.
 bool IsAsciiAlnum(char c);

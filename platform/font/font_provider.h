@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/cp932.h"
 // Where fonts come from: the system's fonts (fontconfig and FreeType) unless
 // another provider is installed, as the headless backend's synthetic font.
 #include <cstdint>
@@ -52,7 +53,5 @@ FontProvider& SystemFonts();
 // code has none.
 char32_t Cp932CodeToUnicode(std::uint32_t code);
 
-// Shift-JIS lead bytes start two-byte characters.
-constexpr bool IsLeadByte(unsigned char byte) { return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC); }
 
 }  // namespace platform

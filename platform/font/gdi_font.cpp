@@ -147,7 +147,7 @@ bool GetTextExtentPoint32(DcHandle dc, const char* text, int length, SIZE* size)
   int width = 0;
   for (int i = 0; i < length; ++i) {
     std::uint32_t code = bytes[i];
-    if (IsLeadByte(bytes[i]) && i + 1 < length) code = code << 8 | bytes[++i];
+    if (IsSjisLeadByte(bytes[i]) && i + 1 < length) code = code << 8 | bytes[++i];
     width += font->Advance(code);
   }
   size->cx = width;
