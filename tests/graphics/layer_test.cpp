@@ -105,7 +105,7 @@ TEST_F(LayerTest, SmallPictureSitsAtTheAnchorWithTransparentSurroundings) {
 
 TEST_F(LayerTest, LayerMatrixScalesAndTurnsAboutTheContentCentre) {
   WritePicture("data/bg/small.png", 320, 200, Columns);
-  CDXLAYER* layer = manager->CreateLayer("a", 0, 0);
+  CDXLAYER* layer = manager->CreateLayer("a", 320, 200);  // a loaded picture's content is 800 x 600
   layer->LoadImage("data/bg/small.png");
   layer->params[MP::X] = 100;
   layer->params[MP::Y] = 50;

@@ -165,6 +165,20 @@ TEST_F(TextLayerTest, CharactersMoveByTheirOwnPositions) {
   EXPECT_TRUE(GlyphAt(18 + 3, 5 - 2));
 }
 
+TEST_F(TextLayerTest, CharactersScaleAboutTheirCellCentre) {
+  text->SetText("a");
+  text->ApplyMotion(Motion({{0, "A", 1.0}, {0, "W", 2}, {0, "H", 2}, {0, "END", 0}}), 0);
+  text->RenderGlyphs(kWhite);
+  manager->UpdateAll();
+  Render();
+  // The cell at (10, 5) doubles about (14, 13): glyph columns 1 to 6 land on 7 to 18.
+  EXPECT_EQ(Pixel(6, 10), kBlack);
+  EXPECT_EQ(Pixel(8, 10), Ink());
+  EXPECT_EQ(Pixel(17, 10), Ink());
+  EXPECT_EQ(Pixel(20, 10), kBlack);
+  EXPECT_EQ(Pixel(12, 1), Ink());
+}
+
 TEST_F(TextLayerTest, LayerScaleAndTurnApplyAboutTheContentCentre) {
   text->offsetX = 200;
   text->offsetY = 150;
