@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "engine/graphics/cdximagemanager.h"
+#include "engine/graphics/layer_matrix.h"
 
 using namespace platform;
 
@@ -120,15 +121,7 @@ HRESULT CDXIMAGE::LoadFromMemory(Rect rect, const void* data, std::size_t size) 
 void CDXIMAGE::Draw(int srcX, int srcY, int width, int height, D3DCOLOR argb, double x, double y, double scaleX,
                     double scaleY, double turns, int alignX, int alignY) {
   const double ox = AlignedOrigin(x, width, alignX), oy = AlignedOrigin(y, height, alignY);
-  const float cx = static_cast<float>(Pivot(ox, width, alignX)), cy = static_cast<float>(Pivot(oy, height, alignY));
-  D3DXMATRIX m, step;
-  D3DXMatrixTranslation(&m, -cx, -cy, 0.0f);
-  D3DXMatrixScaling(&step, static_cast<float>(scaleX), static_cast<float>(scaleY), 0.0f);
-  D3DXMatrixMultiply(&m, &m, &step);
-  D3DXMatrixRotationZ(&step, static_cast<float>(turns * 6.2831855f));
-  D3DXMatrixMultiply(&m, &m, &step);
-  D3DXMatrixTranslation(&step, cx, cy, 0.0f);
-  D3DXMatrixMultiply(&m, &m, &step);
+  const D3DXMATRIX m = PivotMatrix(Pivot(ox, width, alignX), Pivot(oy, height, alignY), scaleX, scaleY, turns);
   DrawRect(srcX, srcY, width, height, argb, m, 0, 0, ox, oy);
 }
 

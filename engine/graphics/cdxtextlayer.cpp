@@ -4,13 +4,13 @@
 #include "engine/graphics/cdximagemanager.h"
 #include "engine/graphics/cdxlayermanager.h"
 #include "engine/graphics/layer_matrix.h"
+#include "platform/cp932.h"
 
 using namespace platform;
 
 namespace Kestrune::GRAPHICS {
 namespace {
 
-bool IsLead(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
 
 constexpr char kLineFeed = '\n';
 
@@ -34,7 +34,7 @@ void CDXTEXTLAYER::SetText(const char* text) {
   for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p != 0;) {
     CDXMOVINGCHAR character;
     character.text[0] = static_cast<char>(*p);
-    if (IsLead(*p)) {
+    if (platform::IsSjisLeadByte(*p)) {
       // A lead byte without its trail byte ends the text.
       if (p[1] == 0) break;
       character.text[1] = static_cast<char>(p[1]);
