@@ -11,7 +11,6 @@ using namespace platform;
 namespace Kestrune::GRAPHICS {
 namespace {
 
-
 constexpr char kLineFeed = '\n';
 
 // The alignment shift of text over content of this size.
