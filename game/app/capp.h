@@ -69,6 +69,10 @@ class CAPP : public Kestrune::SYSTEM::CDXMAIN {
   int AutoState = 0;
   int BarMode = 0;            // IFMode: 1 or more shows the button bar
   int ChoiceSaveRequest = 0;  // 1 asks the game screen for the choice save
+  // The message box image number last loaded by TextLayerLoad, and the
+  // layer showing it (the configuration screen reloads it there).
+  int MessageBoxNumber = 0;
+  int MessageBoxLayerId = 0;
   int ShortMenuState = 0;  // 1 set up, 2 run, 3 close
   int ShortMenuOpen = 0;   // 1 from the opening command until the menu has closed
   // Per configuration layer: the image letter 'n' or 'c' of a button or
