@@ -1,7 +1,9 @@
 #include "game/app/capp.h"
 
-#include <cstdio>
 
+#include "engine/graphics/cdxlayermanager.h"
+#include "engine/graphics/motion_list.h"
+#include "engine/system/cdxinput.h"
 #include "game/script/cscript.h"
 #include "game/script/variable_table.h"
 #include "platform/process.h"
@@ -22,7 +24,7 @@ CAPP::CAPP() {
 
 CAPP::~CAPP() {
   // A fatal error skips Shutdown, which frees these.
-  CursorRing::Delete(BacklogPageRing);
+  DeleteScreenObjects();
   DeleteScripts();
   CursorRing::Delete(BacklogRing);
   if (current == this) current = nullptr;
@@ -86,31 +88,38 @@ int CAPP::InitApplication() {
   return 0;
 }
 
-int CAPP::Update() { return 0; }
-
-int CAPP::Render() {
-  if (direct3D == nullptr || direct3DDevice == nullptr) {
-    char caption[32];
-    std::snprintf(caption, sizeof caption, "Error(%d)", static_cast<int>(GetLastError()));
-    platform::MessageBox(nullptr, "エラーが発生しました。", caption, MB_OK);
-    return 0;
-  }
-  const D3DCOLOR color = ScreenMode <= 8 ? 0xFFFFFFFFu : 0xFF000000u;
-  direct3DDevice->Clear(0, nullptr, D3DCLEAR_TARGET, color, 1.0f, 0);
-  if (Succeeded(direct3DDevice->BeginScene())) direct3DDevice->EndScene();
-  return direct3DDevice->Present(nullptr, nullptr, nullptr, nullptr);
-}
-
 int CAPP::Shutdown() {
   StoreConfigFile(configData);
   ReleaseResources();
-  CursorRing::Delete(BacklogPageRing);
-  BacklogPageRing = nullptr;
+  DeleteScreenObjects();
   DeleteScripts();
   CursorRing::Delete(BacklogRing);
   BacklogRing = nullptr;
   for (Kestrune::SYSTEM::CFILE& holder : SoundFileHolders) holder.Close();
   return 0;
+}
+
+void CAPP::DeleteScreenObjects() {
+  using Kestrune::GRAPHICS::CDXLAYERMANAGER;
+  const auto drop = [](CDXLAYERMANAGER*& manager) {
+    if (manager != nullptr) Kestrune::GRAPHICS::DeleteLayerManager(manager);
+    manager = nullptr;
+  };
+  drop(BacklogLayers);
+  drop(BacklogTextLayers);
+  CursorRing::Delete(BacklogPageRing);
+  BacklogPageRing = nullptr;
+  for (CDXLAYERMANAGER** manager : {&ShortMenuLayers, &ConfigLayers, &SceneGalleryLayers, &BgmRoomLayers, &CgLayers,
+                                    &SaveLoadLayers, &SceneLayers, &BarLayers, &TitleLayers, &AttentionLayers,
+                                    &LogoLayers})
+    drop(*manager);
+  if (InputObject != nullptr) InputObject->Release();
+  delete InputObject;
+  InputObject = nullptr;
+  drop(SampleTextLayers);
+  drop(SlotTextLayers);
+  delete motionList;
+  motionList = nullptr;
 }
 
 void CAPP::DeleteScripts() {

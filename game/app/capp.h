@@ -18,6 +18,13 @@
 
 class CSCRIPT;
 class VariableTable;
+namespace Kestrune::GRAPHICS {
+class CDXLAYERMANAGER;
+class MotionList;
+}  // namespace Kestrune::GRAPHICS
+namespace Kestrune::SYSTEM {
+class CDXINPUT;
+}
 
 class CAPP : public Kestrune::SYSTEM::CDXMAIN {
  public:
@@ -38,6 +45,8 @@ class CAPP : public Kestrune::SYSTEM::CDXMAIN {
   void SetFullScreen(int on);
   // Deletes the scripts of ScriptList and the variable table.
   void DeleteScripts();
+  // Deletes the screens' managers, the input object and the motion list.
+  void DeleteScreenObjects();
   // FaceNames at index, or the empty name (the default Japanese face) when
   // the index is outside the list.
   const char* FaceName(int index) const;
@@ -67,6 +76,25 @@ class CAPP : public Kestrune::SYSTEM::CDXMAIN {
   int QuitRequest = 0;
   int SkipState = 0;
   int AutoState = 0;
+  Kestrune::SYSTEM::CDXINPUT* InputObject = nullptr;        // made at boot
+  Kestrune::GRAPHICS::MotionList* motionList = nullptr;     // made at boot, the system motions first
+  // Each screen's managers (owned), null while it is not shown; the boot's
+  // and the configuration screen's live until shutdown.
+  Kestrune::GRAPHICS::CDXLAYERMANAGER* SlotTextLayers = nullptr;
+  Kestrune::GRAPHICS::CDXLAYERMANAGER* SampleTextLayers = nullptr;
+  Kestrune::GRAPHICS::CDXLAYERMANAGER* LogoLayers = nullptr;
+  Kestrune::GRAPHICS::CDXLAYERMANAGER* AttentionLayers = nullptr;
+  Kestrune::GRAPHICS::CDXLAYERMANAGER* TitleLayers = nullptr;
+  Kestrune::GRAPHICS::CDXLAYERMANAGER* SceneLayers = nullptr;
+  Kestrune::GRAPHICS::CDXLAYERMANAGER* BarLayers = nullptr;
+  Kestrune::GRAPHICS::CDXLAYERMANAGER* ShortMenuLayers = nullptr;
+  Kestrune::GRAPHICS::CDXLAYERMANAGER* SaveLoadLayers = nullptr;
+  Kestrune::GRAPHICS::CDXLAYERMANAGER* CgLayers = nullptr;
+  Kestrune::GRAPHICS::CDXLAYERMANAGER* SceneGalleryLayers = nullptr;
+  Kestrune::GRAPHICS::CDXLAYERMANAGER* BgmRoomLayers = nullptr;
+  Kestrune::GRAPHICS::CDXLAYERMANAGER* ConfigLayers = nullptr;
+  Kestrune::GRAPHICS::CDXLAYERMANAGER* BacklogLayers = nullptr;
+  Kestrune::GRAPHICS::CDXLAYERMANAGER* BacklogTextLayers = nullptr;
   int BarMode = 0;            // IFMode: 1 or more shows the button bar
   int ChoiceSaveRequest = 0;  // 1 asks the game screen for the choice save
   // The message box image number last loaded by TextLayerLoad, and the
@@ -79,6 +107,13 @@ class CAPP : public Kestrune::SYSTEM::CDXMAIN {
   // radio, or a slider's position.
   int ConfigValueTable[64] = {};
   Backlog backlog{};
+  // Screens' own state.
+  int LogoStep = 0;             // position in the logo's motion sequence
+  int AttentionStep = 0;        // the same for the attention notice
+  int SlotListPage = 0;         // slot-list file number; 1 from boot on
+  int ConfigLayersCreated = 0;  // 1 once the boot has built the configuration layers
+  int ConfigDrawDelay = 0;      // 1: the next frame skips drawing ConfigLayers
+  int CgViewerOpen = 0;         // 1 while the CG gallery shows a picture whole
 };
 
 // The application object in use (the global one in the game).

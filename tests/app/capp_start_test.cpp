@@ -39,7 +39,7 @@ TEST(AppStartup, OpensTheCentredWindowAndClearsWhite) {
   EXPECT_EQ(app.frameExtraHeight, 25);
   EXPECT_EQ(app.pauseWhenInactive, 1);
   EXPECT_EQ(app.closeConfirm, 1);
-  EXPECT_EQ(app.ScreenMode, 4);
+  EXPECT_EQ(app.ScreenMode, 6);  // start, boot, the logo's set-up
   EXPECT_EQ(app.frames, 3);
   EXPECT_TRUE(backend.boxes.empty());
   ASSERT_EQ(backend.graphics.lastFrame.size(), 800u * 600u);

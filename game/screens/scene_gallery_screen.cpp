@@ -1,0 +1,6 @@
+#include "game/screens/screens.h"
+
+// Not built yet: the frame only runs the tail.
+void RunSceneGalleryScreen(CAPP&) {}
+
+void DrawSceneGalleryPass(CAPP&) {}

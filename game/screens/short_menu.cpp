@@ -1,0 +1,4 @@
+#include "game/screens/screens.h"
+
+// Not built yet: the frame only runs the tail.
+void RunShortMenu(CAPP&) {}
