@@ -18,6 +18,16 @@ int CommandExitScp(CSCRIPT& script, const char* params);
 int CommandDeleteScp(CSCRIPT& script, const char* params);
 int CommandTitleBack(CSCRIPT& script, const char* params);
 
+// Layers and motions.
+int CommandLayer(CSCRIPT& script, const char* params);
+int CommandTextLayer(CSCRIPT& script, const char* params);
+int CommandLayerLoad(CSCRIPT& script, const char* params);
+int CommandTextLayerLoad(CSCRIPT& script, const char* params);
+int CommandLayerDraw(CSCRIPT& script, const char* params);
+int CommandTextLayerDraw(CSCRIPT& script, const char* params);
+int CommandMsgMove(CSCRIPT& script, const char* params);
+int CommandMove(CSCRIPT& script, const char* params);
+
 // Flags and system.
 int CommandCgFlag(CSCRIPT& script, const char* params);
 int CommandSceneFlag(CSCRIPT& script, const char* params);
