@@ -10,6 +10,7 @@
 
 namespace platform {
 
+class AudioHost;
 class GraphicsHost;
 class InputHost;
 
@@ -56,6 +57,8 @@ class Backend {
   virtual GraphicsHost* Graphics() = 0;
   // Null when there is no keyboard or controller input at all.
   virtual InputHost* Input() { return nullptr; }
+  // Null when there is no sound output at all.
+  virtual AudioHost* Audio() { return nullptr; }
   // The default processing of the screen-saver and monitor-power commands:
   // the screen may blank again (until the window next gains focus).
   virtual void AllowScreenSaver() {}

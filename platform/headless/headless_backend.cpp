@@ -101,6 +101,7 @@ bool HeadlessBackend::IsForeground(const Window& window) { return foreground && 
 bool HeadlessBackend::RunDue() {
   bool ran = false;
   while (!script_.empty() && script_.begin()->first <= now) {
+    audio.CatchUp();  // the clock may have jumped to this moment
     auto action = std::move(script_.begin()->second);
     script_.erase(script_.begin());
     action();

@@ -13,6 +13,7 @@
 
 #include "platform/backend.h"
 #include "platform/d3d/d3d8.h"
+#include "platform/headless/headless_audio.h"
 #include "platform/headless/headless_input.h"
 
 namespace platform {
@@ -78,8 +79,12 @@ class HeadlessBackend : public Backend {
   std::int64_t now = 0;
   std::int64_t idleStep = 1000;  // ticks an empty PeekMessage advances
   bool hasPerformanceCounter = true;
-  void Advance(std::int64_t ticks) { now += ticks; }
-  void AdvanceMs(double ms) { now += static_cast<std::int64_t>(ms * frequency / 1000.0); }
+  // Moving the clock also plays the sound of the time passed.
+  void Advance(std::int64_t ticks) {
+    now += ticks;
+    audio.CatchUp();
+  }
+  void AdvanceMs(double ms) { Advance(static_cast<std::int64_t>(ms * frequency / 1000.0)); }
 
   // Runs `action` once the clock reaches `tick` (on the next pump).
   void At(std::int64_t tick, std::function<void()> action) { script_.emplace(tick, std::move(action)); }
@@ -106,6 +111,7 @@ class HeadlessBackend : public Backend {
 
   HeadlessGraphics graphics;
   HeadlessInput input;
+  HeadlessAudio audio{now, frequency};
 
   // How the main window was last presented, as WindowChanged saw it.
   struct Presentation {
@@ -117,18 +123,19 @@ class HeadlessBackend : public Backend {
   bool PerformanceFrequency(std::int64_t* f) override;
   std::int64_t PerformanceCounter() override { return now; }
   std::uint32_t Milliseconds() override { return static_cast<std::uint32_t>(now * 1000 / frequency); }
-  void Sleep(std::uint32_t ms) override { now += static_cast<std::int64_t>(ms) * frequency / 1000; }
+  void Sleep(std::uint32_t ms) override { Advance(static_cast<std::int64_t>(ms) * frequency / 1000); }
   bool CreateNativeWindow(Window& window) override;
   void WindowChanged(Window& window) override;
   int SystemMetric(int metric) override;
   bool IsForeground(const Window& window) override;
   void CloseInputMethod(Window&) override { ++inputMethodClosed; }
   void PumpEvents(bool wait) override;
-  void QueueEmpty() override { now += idleStep; }
+  void QueueEmpty() override { Advance(idleStep); }
   int ShowMessageBox(WindowHandle owner, const std::string& text, const std::string& caption,
                      std::uint32_t flags) override;
   GraphicsHost* Graphics() override { return graphics.noGraphics ? nullptr : &graphics; }
   InputHost* Input() override { return &input; }
+  AudioHost* Audio() override { return audio.noDevice ? nullptr : &audio; }
   void AllowScreenSaver() override { ++screenSaverAllowed; }
 
   int windowChanges = 0;

@@ -8,6 +8,7 @@
 #include "platform/cp932.h"
 #include "platform/d3d/d3d8.h"
 #include "platform/sdl/letterbox.h"
+#include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_input.h"
 
 namespace platform {
@@ -77,6 +78,7 @@ struct SdlBackend::Impl {
   NativeWindow* main = nullptr;
   std::vector<std::unique_ptr<NativeWindow>> windows;
   SdlGraphics graphics{*this};
+  SdlAudio audio;
   std::unique_ptr<SdlInput> input;
   void Translate(const SDL_Event& e);
   std::int64_t ClientPosition(int x, int y) const;
@@ -164,6 +166,7 @@ SdlBackend::SdlBackend() : impl_(std::make_unique<Impl>()) {
 SdlBackend::~SdlBackend() {
   impl_->graphics.ReleaseDevice();
   impl_->input.reset();
+  impl_->audio.Close();
   for (auto& w : impl_->windows)
     if (w->window) SDL_DestroyWindow(w->window);
   InstallBackend(nullptr);
@@ -357,6 +360,8 @@ int SdlBackend::ShowMessageBox(WindowHandle owner, const std::string& text, cons
 GraphicsHost* SdlBackend::Graphics() { return impl_->ok ? &impl_->graphics : nullptr; }
 
 InputHost* SdlBackend::Input() { return impl_->input.get(); }
+
+AudioHost* SdlBackend::Audio() { return &impl_->audio; }
 
 void SdlBackend::AllowScreenSaver() {
   if (impl_->ok) SDL_EnableScreenSaver();

@@ -24,6 +24,7 @@ class SdlBackend : public Backend {
                      std::uint32_t flags) override;
   GraphicsHost* Graphics() override;
   InputHost* Input() override;
+  AudioHost* Audio() override;
   void AllowScreenSaver() override;
 
   struct Impl;
