@@ -1,9 +1,6 @@
 #pragma once
-// Where the interpreter meets the scene layers, the button bar and the
-// voice channel. Kept in one place: the layer manager and the stream
-// channels are not in the build yet, so until they are, no layer holds a
-// step, a resume restores no layer, the bar has no layers to show or hide,
-// and there is no voice to stop.
+// Where the interpreter meets the game screen's layers, the button bar and
+// the voice channel.
 class CSCRIPT;
 struct SaveState;
 
