@@ -101,6 +101,17 @@ class CAPP : public Kestrune::SYSTEM::CDXMAIN {
   // layer showing it (the configuration screen reloads it there).
   int MessageBoxNumber = 0;
   int MessageBoxLayerId = 0;
+  // Set by SelectWait: the choice with keyboard focus (-1 none) and the
+  // highest index of the open list (-1 when none is open).
+  int ChoiceCursor = 0;
+  int ChoiceMaxIndex = 0;
+  // Auto mode's frame counters: since the message finished typing, and
+  // since a long voice stopped.
+  int AutoWaitFrames = 0;
+  int AutoVoiceFrames = 0;
+  // The last message's text layer and motion, for redrawing it.
+  int MessageLayerId = 0;
+  int MessageMotionId = 0;
   int ShortMenuState = 0;  // 1 set up, 2 run, 3 close
   int ShortMenuOpen = 0;   // 1 from the opening command until the menu has closed
   // Per configuration layer: the image letter 'n' or 'c' of a button or

@@ -10,6 +10,14 @@ struct CommandEntry {
 };
 
 constexpr CommandEntry kCommands[] = {
+    {"InputWait", CommandInputWait},
+    {"InputWait2", CommandInputWait2},
+    {"WaitTime", CommandWaitTime},
+    {"Reset", CommandReset},
+    {"MoveWait", CommandMoveWait},
+    {"MsgDraw", CommandMsgDraw},
+    {"SelLayer", CommandSelLayer},
+    {"SelectWait", CommandSelectWait},
     {"LabelJump", CommandLabelJump},
     {"IF", CommandIf},
     {"ELSE", CommandElse},

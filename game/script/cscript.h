@@ -57,6 +57,10 @@ class CSCRIPT final {
 
   // One interpreter step: 0, or -1 after showing the step's error box.
   int Execute();
+  // Once per frame for a script in state 2 or 3: runs the children, ends
+  // the waits that are over, drives an open choice list and steps the
+  // script when nothing holds it. Returns runState.
+  int RunFrame();
 
   // For the commands. The next raw line, counted; a failure records error
   // 1, 2 or 3 and returns false.

@@ -7,6 +7,18 @@ int CommandVarStr(CSCRIPT& script, const char* params);
 int CommandVarNum(CSCRIPT& script, const char* params);
 int CommandVarSet(CSCRIPT& script, const char* params);
 
+// Messages and waits.
+int CommandMsgDraw(CSCRIPT& script, const char* params);
+int CommandInputWait(CSCRIPT& script, const char* params);
+int CommandInputWait2(CSCRIPT& script, const char* params);
+int CommandWaitTime(CSCRIPT& script, const char* params);
+int CommandReset(CSCRIPT& script, const char* params);
+int CommandMoveWait(CSCRIPT& script, const char* params);
+
+// Choices.
+int CommandSelLayer(CSCRIPT& script, const char* params);
+int CommandSelectWait(CSCRIPT& script, const char* params);
+
 // Control flow and script calls.
 int CommandLabelJump(CSCRIPT& script, const char* params);
 int CommandIf(CSCRIPT& script, const char* params);
