@@ -2,7 +2,6 @@
 // the scene's layers, their pictures and motions, and the save's per-layer
 // tables a resumed game rebuilds the scene from.
 #include <cstdio>
-#include <cstring>
 #include <string_view>
 
 #include "engine/graphics/cdxlayer.h"
@@ -18,6 +17,7 @@
 #include "game/script/script_errors.h"
 #include "game/script/script_number.h"
 #include "game/script/script_params.h"
+#include "game/script/shared_string_arg.h"
 
 using Kestrune::GRAPHICS::CDXLAYER;
 using Kestrune::GRAPHICS::CDXLAYERMANAGER;
@@ -27,40 +27,6 @@ namespace {
 
 constexpr int kFieldSize = 64;
 constexpr const char* kHiddenMotion = "sysHide_0ms";
-
-// The string parameters of one command share one buffer: with nothing at
-// all left on the line a string is not read and keeps the text of the one
-// before it.
-class StringParams {
- public:
-  StringParams(CSCRIPT& script, const char*& cursor) : script_(script), cursor_(cursor) {}
-
-  // A required name or path bound for a 64-byte field, copied to `out`.
-  bool Name(char (&out)[kFieldSize]) {
-    if (*cursor_ == '\0') {
-      if (std::strlen(text_) >= kFieldSize) {
-        script_.RecordError(kErrStringOverflow);
-        return false;
-      }
-    } else if (!NameArg(script_, text_, cursor_)) {
-      return false;
-    }
-    std::memcpy(out, text_, kFieldSize);
-    return true;
-  }
-
-  // An optional text: null when the reader finds none (absent or
-  // malformed), which is not reported.
-  const char* Optional() {
-    if (*cursor_ == '\0') return text_;
-    return ParseStringParam(text_, cursor_, script_) >= 0 ? text_ : nullptr;
-  }
-
- private:
-  CSCRIPT& script_;
-  const char*& cursor_;
-  char text_[256] = {};
-};
 
 // Writes a per-layer table entry; ids outside the tables have none.
 void Record(char* entry, const char* text) {
@@ -87,28 +53,32 @@ CDXMOTIONMANAGER* FindMotion(const CSCRIPT& script, const char* name) {
 bool EffectsCut(const CSCRIPT& script) { return App().configData.effectSpeed != 1 || script.skipFlag == 1; }
 
 int CreateSceneLayer(CSCRIPT& script, const char* cursor, bool text) {
-  StringParams strings(script, cursor);
-  char name[kFieldSize];
+  SharedStringArg name;
   double width = 0, height = 0;
-  if (!strings.Name(name) || !NumberArg(script, &width, cursor, 800) || !NumberArg(script, &height, cursor, 600))
+  if (!name.Name(cursor, script) || !NumberArg(script, &width, cursor, 800) ||
+      !NumberArg(script, &height, cursor, 600))
     return kEndStep;
   CDXLAYERMANAGER* layers = script.layerManager;
   if (layers == nullptr) return kGoOn;
-  if (layers->FindLayer(name) >= 0) {
+  if (layers->FindLayer(name.text()) >= 0) {
     script.RecordError(kErrLayerDefined);
     return kEndStep;
   }
   const int w = TruncateToInt(width), h = TruncateToInt(height);
-  CDXLAYER* layer = text ? static_cast<CDXLAYER*>(layers->CreateTextLayer(name, w, h)) : layers->CreateLayer(name, w, h);
-  Record(App().saveState.LayerName(layer->id), name);
+  CDXLAYER* layer = text ? static_cast<CDXLAYER*>(layers->CreateTextLayer(name.text(), w, h))
+                         : layers->CreateLayer(name.text(), w, h);
+  Record(App().saveState.LayerName(layer->id), name.text());
   return kGoOn;
 }
 
-// Reads the layer and the file of LayerLoad and TextLayerLoad.
-CDXLAYER* LoadTarget(CSCRIPT& script, const char* cursor, char (&file)[kFieldSize]) {
-  StringParams strings(script, cursor);
+// The layer named first and the name or file after it (LayerLoad,
+// TextLayerLoad, LayerDraw, TextLayerDraw); null after an error.
+CDXLAYER* LayerAndName(CSCRIPT& script, SharedStringArg& strings, const char*& cursor, char (&second)[kFieldSize]) {
+  if (!strings.Name(cursor, script)) return nullptr;
   char name[kFieldSize];
-  if (!strings.Name(name) || !strings.Name(file)) return nullptr;
+  Kestrune::SYSTEM::CopyText(name, sizeof name, strings.text());
+  if (!strings.Name(cursor, script)) return nullptr;
+  Kestrune::SYSTEM::CopyText(second, sizeof second, strings.text());
   return SceneLayer(script, name);
 }
 
@@ -124,7 +94,7 @@ void RecordHandOver(SaveState& save, const CDXLAYER& layer, const CDXLAYER* part
 
 // The transition word, the partner and the 16 numbers of LayerDraw, read
 // once a word was found.
-void SetTransition(CSCRIPT& script, CDXLAYER& layer, std::string_view word, StringParams& strings,
+void SetTransition(CSCRIPT& script, CDXLAYER& layer, std::string_view word, SharedStringArg& strings,
                    const char*& cursor, const char* motion) {
   if (word == "Cross" || word == "Blind") {
     layer.transition = word == "Cross" ? Kestrune::GRAPHICS::kTransitionCross : Kestrune::GRAPHICS::kTransitionBlind;
@@ -133,8 +103,9 @@ void SetTransition(CSCRIPT& script, CDXLAYER& layer, std::string_view word, Stri
     layer.transition = Kestrune::GRAPHICS::kTransitionNone;
   }
   CDXLAYER* partner = nullptr;
-  if (const char* partnerName = strings.Optional()) {
-    layer.targetId = script.layerManager->FindLayer(partnerName);
+  // A partner name the reader cannot read counts as not given.
+  if (strings.Read(cursor, script) >= 0) {
+    layer.targetId = script.layerManager->FindLayer(strings.text());
     partner = script.layerManager->Layer(layer.targetId);
     if (partner != nullptr) partner->Restart();
   }
@@ -172,8 +143,9 @@ int CommandLayer(CSCRIPT& script, const char* params) { return CreateSceneLayer(
 int CommandTextLayer(CSCRIPT& script, const char* params) { return CreateSceneLayer(script, params, true); }
 
 int CommandLayerLoad(CSCRIPT& script, const char* params) {
+  SharedStringArg strings;
   char file[kFieldSize];
-  CDXLAYER* layer = LoadTarget(script, params, file);
+  CDXLAYER* layer = LayerAndName(script, strings, params, file);
   if (layer == nullptr) return kEndStep;
   layer->LoadImage(file);
   Record(App().saveState.LayerImage(layer->id), file);
@@ -181,8 +153,9 @@ int CommandLayerLoad(CSCRIPT& script, const char* params) {
 }
 
 int CommandTextLayerLoad(CSCRIPT& script, const char* params) {
+  SharedStringArg strings;
   char file[kFieldSize];
-  CDXLAYER* layer = LoadTarget(script, params, file);
+  CDXLAYER* layer = LayerAndName(script, strings, params, file);
   if (layer == nullptr) return kEndStep;
   // The message box is the one the settings choose, whatever the script
   // names; the save keeps the script's name.
@@ -197,10 +170,9 @@ int CommandTextLayerLoad(CSCRIPT& script, const char* params) {
 }
 
 int CommandTextLayerDraw(CSCRIPT& script, const char* params) {
-  StringParams strings(script, params);
-  char name[kFieldSize], motionName[kFieldSize];
-  if (!strings.Name(name) || !strings.Name(motionName)) return kEndStep;
-  CDXLAYER* layer = SceneLayer(script, name);
+  SharedStringArg strings;
+  char motionName[kFieldSize];
+  CDXLAYER* layer = LayerAndName(script, strings, params, motionName);
   if (layer == nullptr) return kEndStep;
   CDXMOTIONMANAGER* motion = FindMotion(script, motionName);
   if (motion == nullptr) {
@@ -213,15 +185,15 @@ int CommandTextLayerDraw(CSCRIPT& script, const char* params) {
 }
 
 int CommandLayerDraw(CSCRIPT& script, const char* params) {
-  StringParams strings(script, params);
-  char name[kFieldSize], motionName[kFieldSize];
-  if (!strings.Name(name) || !strings.Name(motionName)) return kEndStep;
-  CDXLAYER* layer = SceneLayer(script, name);
+  SharedStringArg strings;
+  char motionName[kFieldSize];
+  CDXLAYER* layer = LayerAndName(script, strings, params, motionName);
   if (layer == nullptr) return kEndStep;
   CDXMOTIONMANAGER* motion = FindMotion(script, motionName);
   Record(App().saveState.LayerMotion(layer->id), motionName);
-  // Without a word the transition and the tables stay as they are.
-  if (const char* word = strings.Optional()) SetTransition(script, *layer, word, strings, params, motionName);
+  // Without a word (absent or malformed) the transition and the tables stay
+  // as they are.
+  if (strings.Read(params, script) >= 0) SetTransition(script, *layer, strings.text(), strings, params, motionName);
   layer->runToEnd = EffectsCut(script) ? 1 : 0;
   if (motion == nullptr) {
     script.RecordError(kErrNoMotion);
