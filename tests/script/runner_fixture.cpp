@@ -1,9 +1,11 @@
 #include "tests/script/runner_fixture.h"
 
 #include "engine/graphics/motion_keywords.h"
+#include "engine/graphics/cdximage.h"
 #include "engine/graphics/system_motions.h"
 
 using namespace Kestrune::GRAPHICS;
+using platform::Direct3DTexture8;
 
 RunnerTest::RunnerTest() {
   std::filesystem::current_path(folder);
@@ -78,12 +80,20 @@ CDXTEXTLAYER* RunnerTest::MessageLayer() const {
   return static_cast<CDXTEXTLAYER*>(scene.Layer(scene.FindLayer("MsgLay")));
 }
 
-void RunnerTest::FinishLayers() {
-  for (auto& layer : scene.layers) layer->finished = 1;
+std::uint32_t RunnerTest::GlyphColour() const {
+  const Direct3DTexture8* tile = MessageLayer()->glyphImage->tiles[0];
+  for (int i = 0; i < 256 * 256; ++i)
+    if (tile->Pixels()[i] != 0) return tile->Pixels()[i] & 0xFFFFFF;
+  return 0;
 }
 
 std::vector<std::string> Message(int id, const std::string& text, const std::string& voice) {
   std::string command = "#MsgDraw," + std::to_string(id) + ",\"MsgLay\",\"MsgType\"";
   if (!voice.empty()) command += ",\"" + voice + "\"";
   return {command + ";", text, ";"};
+}
+
+std::vector<std::string> Lines(std::vector<std::string> a, const std::vector<std::string>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
 }

@@ -2,6 +2,7 @@
 // Scripts run frame by frame on a scene, as the game screen runs them: a
 // text layer "MsgLay" on the headless device, the system motions and a
 // typing motion "MsgType", the pad and the pointer, settings' defaults.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -44,8 +45,9 @@ class RunnerTest : public ScriptTest {
   // Shown by MsgDraw lines of the tests; the motion lasts a few frames
   // per character.
   Kestrune::GRAPHICS::CDXTEXTLAYER* MessageLayer() const;
-  // Every layer of the scene has finished its motion.
-  void FinishLayers();
+  // The colour (without alpha) the message's glyphs were painted in, 0
+  // when none were.
+  std::uint32_t GlyphColour() const;
   int BoxCount() { return static_cast<int>(Boxes("情報").size()); }
 
   platform::TestDevice device;
@@ -56,3 +58,5 @@ class RunnerTest : public ScriptTest {
 
 // The lines of a message: MsgDraw with the id and voice, one text line.
 std::vector<std::string> Message(int id, const std::string& text, const std::string& voice = "");
+// The lines of a, then those of b.
+std::vector<std::string> Lines(std::vector<std::string> a, const std::vector<std::string>& b);
