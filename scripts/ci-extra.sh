@@ -25,3 +25,11 @@ run_fuzzer fuzz_records records
 # The interpreter step over any script text.
 cmake --build "$fuzz_build" --target fuzz_script
 run_fuzzer fuzz_script script -dict="$PWD/tests/fuzz/script.dict"
+
+# The sound tests under ThreadSanitizer: stream workers, the mixer and the
+# interface thread share channels, buffers and events.
+tsan_build=build-tsan
+cmake -S . -B "$tsan_build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTW_TSAN=ON -DTW_BENCH=OFF
+cmake --build "$tsan_build" --target test_sound test_platform
+"$tsan_build/tests/test_sound"
+"$tsan_build/tests/test_platform" --gtest_filter='SoundDevice*:Mixer*:Threads*'
