@@ -136,7 +136,7 @@ int HitTestControls(const CDXLAYERMANAGER& manager, std::span<const int> control
 }
 
 ButtonEvent TrackButtons(CAPP& app, ButtonTracking& tracking, CDXLAYER* overlay, int hit, const char* base,
-                         double x, double y, bool click, bool held) {
+                         double x, double y, bool click, bool held, const ButtonLook& look) {
   if (hit == 0) {
     StartSystemMotion(app, overlay, kSysHide0ms);
     tracking.Clear();
@@ -155,22 +155,22 @@ ButtonEvent TrackButtons(CAPP& app, ButtonTracking& tracking, CDXLAYER* overlay,
   };
   if (held) {
     tracking.pressed = hit;
-    if (tracking.pressed != tracking.lastPressed) show("_c.png");
+    if (tracking.pressed != tracking.lastPressed) show(look.pressed);
     tracking.lastPressed = tracking.pressed;
     tracking.hover = 0;
     return ButtonEvent::Pressed;
   }
   tracking.hover = hit;
   if (tracking.hover == tracking.lastHover) return ButtonEvent::Over;
-  show("_o.png");
+  show(look.over);
   tracking.lastHover = tracking.hover;
   tracking.pressed = 0;
-  PlayOverSound(app);
+  if (look.overSound) PlayOverSound(app);
   return ButtonEvent::Entered;
 }
 
-int RunButtons(CAPP& app, CDXLAYERMANAGER& manager, const ButtonScreen& screen, ButtonTracking& tracking,
-               const ScreenEvents& events, int* focus, bool forcedClick) {
+ButtonResult RunButtons(CAPP& app, CDXLAYERMANAGER& manager, const ButtonScreen& screen, ButtonTracking& tracking,
+                        const ScreenEvents& events, int* focus, bool forcedClick) {
   MouseState& mouse = app.mouseState;
   if (screen.focusOrder != nullptr && focus != nullptr)
     StepKeyboardFocus(*focus, screen.focusOrder, screen.elements, events, mouse);
@@ -186,7 +186,7 @@ int RunButtons(CAPP& app, CDXLAYERMANAGER& manager, const ButtonScreen& screen, 
       TrackButtons(app, tracking, manager.Layer(screen.overlay), known ? hit : 0,
                    known ? screen.elements[hit].image : "", known ? control->params[MP::X] : 0.0,
                    known ? control->params[MP::Y] : 0.0, click, events.Held());
-  return event == ButtonEvent::Click ? hit : 0;
+  return {event, known ? hit : 0};
 }
 
 void UpdateScreenManager(CDXLAYERMANAGER* manager) {

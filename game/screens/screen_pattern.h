@@ -110,11 +110,18 @@ enum class ButtonEvent {
   Entered,  // the pointer arrived over the control: the over sound played
   Over,     // still over the same control
 };
+// The suffixes a control's over and pressed images take, and whether the
+// pointer's arrival sounds.
+struct ButtonLook {
+  const char* over = "_o.png";
+  const char* pressed = "_c.png";
+  bool overSound = true;
+};
 // Steps on a hit `hit` (a row, 0 none) for one control of base name
-// `base` at (x, y): the overlay shows base + "_c.png" or "_o.png" only when
-// the control or its pressed state changed.
+// `base` at (x, y): the overlay shows base + the pressed or over suffix only
+// when the control or its pressed state changed.
 ButtonEvent TrackButtons(CAPP& app, ButtonTracking& tracking, Kestrune::GRAPHICS::CDXLAYER* overlay, int hit,
-                         const char* base, double x, double y, bool click, bool held);
+                         const char* base, double x, double y, bool click, bool held, const ButtonLook& look = {});
 
 // A screen's controls for RunButtons.
 struct ButtonScreen {
@@ -124,11 +131,17 @@ struct ButtonScreen {
   int back = -1;                  // row of the back control, -1 none
   const int* focusOrder = nullptr;  // null: no keyboard focus
 };
+struct ButtonResult {
+  ButtonEvent event = ButtonEvent::None;
+  int row = 0;  // the control hit, 0 none
+  bool Clicked() const { return event == ButtonEvent::Click; }
+};
 // The whole run phase of the pattern. `forcedClick` is a keyboard shortcut
-// of the screen that already put the pointer on its control. Returns the
-// row clicked (its action is the caller's), or 0.
-int RunButtons(CAPP& app, Kestrune::GRAPHICS::CDXLAYERMANAGER& manager, const ButtonScreen& screen,
-               ButtonTracking& tracking, const ScreenEvents& events, int* focus = nullptr, bool forcedClick = false);
+// of the screen that already put the pointer on its control. On a click the
+// control's action is the caller's.
+ButtonResult RunButtons(CAPP& app, Kestrune::GRAPHICS::CDXLAYERMANAGER& manager, const ButtonScreen& screen,
+                        ButtonTracking& tracking, const ScreenEvents& events, int* focus = nullptr,
+                        bool forcedClick = false);
 
 // ---- Every frame and leave
 
