@@ -23,6 +23,9 @@ CAPP::CAPP() {
 }
 
 CAPP::~CAPP() {
+  // The workers go first: the sound files they read are deleted with their
+  // holders, and the device goes after them.
+  StopStreams();
   // A fatal error skips Shutdown, which frees these.
   DeleteScreenObjects();
   DeleteScripts();
@@ -80,6 +83,8 @@ int CAPP::InitDisplay() {
 
 int CAPP::InitApplication() {
   ScreenMode = 4;
+  InitSound();
+  // Measured with or without sound: leaving full screen needs it.
   Rect window, client;
   GetWindowRect(mainWindow, &window);
   GetClientRect(mainWindow, &client);
@@ -91,6 +96,7 @@ int CAPP::InitApplication() {
 int CAPP::Shutdown() {
   StoreConfigFile(configData);
   ReleaseResources();
+  ReleaseSound();
   DeleteScreenObjects();
   DeleteScripts();
   CursorRing::Delete(BacklogRing);

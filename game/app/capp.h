@@ -6,6 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/sound/cc3dsound.h"
+#include "engine/sound/cc3dsoundbgm.h"
+#include "engine/sound/cc3dsoundse.h"
 #include "engine/system/cdxmain.h"
 #include "engine/system/cfile.h"
 #include "game/app/backlog.h"
@@ -43,6 +46,12 @@ class CAPP : public Kestrune::SYSTEM::CDXMAIN {
   // Switches between window (0) and full screen (1); the window procedure
   // and the configuration screen call it.
   void SetFullScreen(int on);
+  // Sound: the device, its category factors and the two system sound sets
+  // (InitApplication); the sets and channels released (Shutdown); every
+  // channel's worker stopped and joined (before anything it reads goes).
+  void InitSound();
+  void ReleaseSound();
+  void StopStreams();
   // Deletes the scripts of ScriptList and the variable table.
   void DeleteScripts();
   // Deletes the screens' managers, the input object and the motion list.
@@ -61,6 +70,11 @@ class CAPP : public Kestrune::SYSTEM::CDXMAIN {
   SlotList slotList{};
   CursorRing* BacklogRing = nullptr;      // the Backlog's write position; made at boot
   CursorRing* BacklogPageRing = nullptr;  // the backlog screen's shown entry
+  Kestrune::SOUND::CC3DSound soundDevice;  // made at start-up; without one the game is mute
+  // 0 music, 1 voice, 2 and 3 script sound effects, 4 backlog voice replay.
+  Kestrune::SOUND::CC3DSoundBGM StreamChannels[8];
+  Kestrune::SOUND::CC3DSoundSE OverSound;   // the pointer onto a button
+  Kestrune::SOUND::CC3DSoundSE ClickSound;  // a click
   // Hold the temporary copies of the sounds playing: voice, backlog voice,
   // music, script sound effects 1 and 2.
   Kestrune::SYSTEM::CFILE SoundFileHolders[5];
