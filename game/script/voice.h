@@ -1,10 +1,7 @@
 #pragma once
 // The sounds the script runner and the message commands reach: the voice
 // on stream channel 1, the script sound effects on channels 2 and 3, and
-// the over and click sounds of choice buttons. The stream channels and the
-// sound-effect sets are not in the build yet: until they are, the voice
-// file is still loaded (its size decides the voice kind) but nothing
-// sounds, nothing plays and nothing needs stopping.
+// the over and click sounds of choice buttons.
 
 // Voice kinds as the save records them.
 enum VoiceKind : int { kVoiceNone = 0, kVoiceLong = 1, kVoiceShort = 2 };
