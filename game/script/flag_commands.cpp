@@ -7,6 +7,7 @@
 #include "game/script/script_number.h"
 #include "game/script/script_params.h"
 #include "game/script/script_scene.h"
+#include "game/script/voice.h"
 
 namespace {
 
@@ -76,7 +77,7 @@ int CommandIfMode(CSCRIPT& script, const char* params) {
   if (App().BarMode >= 1) {
     SetBarLayersShown(true);
   } else {
-    StopVoice();
+    StopVoiceChannel();
     SetBarLayersShown(false);
   }
   script.typing = 0;

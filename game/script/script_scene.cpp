@@ -61,4 +61,3 @@ void SetBarLayersShown(bool show) {
     if (CDXLAYER* layer = bar->Layer(id)) layer->SetMotion(motion);
 }
 
-void StopVoice() {}

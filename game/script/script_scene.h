@@ -1,6 +1,5 @@
 #pragma once
-// Where the interpreter meets the game screen's layers, the button bar and
-// the voice channel.
+// Where the interpreter meets the game screen's layers and the button bar.
 class CSCRIPT;
 struct SaveState;
 
@@ -17,5 +16,3 @@ void RestoreSceneLayers(const SaveState& save);
 // (show) or "sysHide_0ms".
 void SetBarLayersShown(bool show);
 
-// Stops stream channel 1, the voice.
-void StopVoice();
