@@ -1,7 +1,7 @@
 #pragma once
-// The sounds the interface screens make. The sound device and its buffers
-// are not part of the application object yet, so until they are these
-// calls play, stop and set nothing; every screen goes through them.
+// The sounds the interface screens make, through the application's sound
+// device, its two system sound sets and its stream channels; without a
+// device they play nothing.
 class CAPP;
 
 void PlayOverSound(CAPP& app);

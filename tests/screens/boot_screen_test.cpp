@@ -96,6 +96,21 @@ TEST_F(BootScreen, AFreshStartWritesTheDefaultFilesAndTheNextStartReadsThemBack)
   EXPECT_EQ(ScratchDir::Read("config/conf.dat"), Stored(changed));
 }
 
+TEST_F(BootScreen, TheStoredLevelsBecomeTheVolumeCategoryFactors) {
+  ConfigData config{};
+  config.SetDefaults();
+  config.musicLevel = 0.0f;
+  config.scriptSeLevel = 0.25f;
+  config.systemSeLevel = 0.5f;
+  config.voiceLevel = 0.75f;
+  ScratchDir::Write("config/conf.dat", Stored(config));
+  Boot();
+  EXPECT_EQ(app.soundDevice.GetCategoryVolume(2), 0.0f);
+  EXPECT_EQ(app.soundDevice.GetCategoryVolume(1), 0.25f);
+  EXPECT_EQ(app.soundDevice.GetCategoryVolume(0), 0.5f);
+  EXPECT_EQ(app.soundDevice.GetCategoryVolume(3), 0.75f);
+}
+
 TEST_F(BootScreen, WithoutItsFoldersTheDefaultsStayInMemoryAndTheBootGoesOn) {
   std::remove("config");  // empty folders
   std::remove("save");

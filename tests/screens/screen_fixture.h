@@ -94,6 +94,26 @@ class ScreenFixture : public ::testing::Test {
     ScratchDir::Write(path, std::string(png.begin(), png.end()));
   }
 
+  // A short mono 16-bit RIFF WAVE file.
+  static void WriteWave(const std::string& path) {
+    const auto le = [](std::uint32_t v, int n) {
+      std::string bytes;
+      for (int i = 0; i < n; ++i) bytes += static_cast<char>(v >> (8 * i));
+      return bytes;
+    };
+    const std::uint32_t size = 2000;
+    ScratchDir::Write(path, "RIFF" + le(36 + size, 4) + "WAVEfmt " + le(16, 4) + le(1, 2) + le(1, 2) +
+                                le(22050, 4) + le(44100, 4) + le(2, 2) + le(16, 2) + "data" + le(size, 4) +
+                                std::string(size, '\x10'));
+  }
+  // The system sound sets made again from files written by the test.
+  void MakeSystemSounds() {
+    WriteWave("data/sysse/sysover.wav");
+    WriteWave("data/sysse/sysclick.wav");
+    ASSERT_EQ(app.OverSound.Create(&app.soundDevice, "data/sysse/sysover.wav", 10), 1);
+    ASSERT_EQ(app.ClickSound.Create(&app.soundDevice, "data/sysse/sysclick.wav", 10), 1);
+  }
+
   static double X(const Kestrune::GRAPHICS::CDXLAYER& layer) { return layer.params[Kestrune::GRAPHICS::MP::X]; }
   static double Y(const Kestrune::GRAPHICS::CDXLAYER& layer) { return layer.params[Kestrune::GRAPHICS::MP::Y]; }
   static double A(const Kestrune::GRAPHICS::CDXLAYER& layer) { return layer.params[Kestrune::GRAPHICS::MP::A]; }

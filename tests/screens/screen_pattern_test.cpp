@@ -98,6 +98,7 @@ TEST_F(ScreenPattern, TheHitRectangleIncludesAllFourBoundsFromTheTruncatedPlace)
 }
 
 TEST_F(ScreenPattern, OverSoundOncePerEntryAndImagesOnlyWhenTheStateChanges) {
+  MakeSystemSounds();
   const struct {
     const char* name;
     int x, y;
@@ -130,6 +131,8 @@ TEST_F(ScreenPattern, OverSoundOncePerEntryAndImagesOnlyWhenTheStateChanges) {
     }
   }
   EXPECT_EQ(tracking.hover + tracking.lastHover + tracking.pressed + tracking.lastPressed, 0);
+  EXPECT_EQ(app.OverSound.next, 3) << "onto a, onto b, back onto b";
+  EXPECT_EQ(app.ClickSound.next, 1);
 }
 
 TEST_F(ScreenPattern, AHeldButtonLoadsThePressedImageOnceAndEnterCountsAsTheMouse) {
@@ -148,6 +151,7 @@ TEST_F(ScreenPattern, AHeldButtonLoadsThePressedImageOnceAndEnterCountsAsTheMous
 }
 
 TEST_F(ScreenPattern, ARightReleaseClicksTheBackControlWithoutTheOverSound) {
+  MakeSystemSounds();
   ScreenEvents right;
   right.rightRelease = true;
   const ButtonResult result = At(300, 300, right);
@@ -156,6 +160,8 @@ TEST_F(ScreenPattern, ARightReleaseClicksTheBackControlWithoutTheOverSound) {
   EXPECT_EQ(app.mouseState.x, 701);
   EXPECT_EQ(app.mouseState.y, 11);
   EXPECT_EQ(At(701, 11).event, ButtonEvent::Over) << "the back control already counts as hovered";
+  EXPECT_EQ(app.OverSound.next, 0);
+  EXPECT_EQ(app.ClickSound.next, 1);
 
   screen.back = -1;
   EXPECT_EQ(At(300, 300, right).event, ButtonEvent::None) << "a screen without a back control ignores it";
