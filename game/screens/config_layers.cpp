@@ -10,9 +10,6 @@ using namespace Kestrune::GRAPHICS;
 
 namespace {
 
-constexpr ElementRect At(double x, double y, double width, double height) {
-  return {x, width, x + width, y, height, y + height};
-}
 constexpr ElementImage kControl = ElementImage::Control;
 
 // The chosen radio: 'c'; everything else starts 'n'.
@@ -27,22 +24,22 @@ void Choose(CAPP& app, int row) {
 }  // namespace
 
 const ScreenElement kConfigElements[kConfigElementCount] = {
-    {"if_bg", "data/if/if07bg_config.png", At(0, 0, 800, 600), ElementImage::Whole, kSysShow0ms},
-    {"if_title", "data/if/if07btn_totitle", At(164, 528, 186, 31), kControl, kSysShow0ms},
-    {"if_toend", "data/if/if07btn_toend", At(399, 528, 219, 31), kControl, kSysShow0ms},
-    {"if_togame", "data/if/if07btn_togame", At(635, 11, 40, 40), kControl, kSysShow0ms},
-    {"if_text_nomal", "data/if/if07btn_vol_text", At(416, 410, 148, 24), kControl, kSysShow0ms},
-    {"if_auto_nomal", "data/if/if07btn_vol_auto", At(416, 452, 148, 24), kControl, kSysShow0ms},
-    {"if_skip_all", "data/if/if07btn_skip_all", At(391, 367, 53, 31), kControl, kSysShow0ms},
-    {"if_skip_kidoku", "data/if/if07btn_skip_kidoku", At(510, 367, 100, 31), kControl, kSysShow0ms},
-    {"if_bgm_volume_0", "data/if/if07btn_vol_bgm", At(416, 197, 148, 24), kControl, kSysShow0ms},
-    {"if_sem_volume_0", "data/if/if07btn_vol_se", At(416, 239, 148, 24), kControl, kSysShow0ms},
-    {"if_voc_volume_0", "data/if/if07btn_vol_voice", At(416, 281, 148, 24), kControl, kSysShow0ms},
-    {"if_screen_full", "data/if/if07btn_screen_full", At(355, 65, 123, 29), kControl, kSysShow0ms},
-    {"if_screen_window", "data/if/if07btn_screen_window", At(515, 65, 91, 29), kControl, kSysShow0ms},
-    {"if_effectspeed_1", "data/if/if07btn_effects_on", At(367, 106, 101, 32), kControl, kSysShow0ms},
-    {"if_effectspeed_2", "data/if/if07btn_effects_off", At(509, 106, 103, 32), kControl, kSysShow0ms},
-    {"if_temporary", "", At(33, 383, 341, 54), ElementImage::None, -1},
+    {"if_bg", "data/if/if07bg_config.png", ElementAt(0, 0, 800, 600), ElementImage::Whole, kSysShow0ms},
+    {"if_title", "data/if/if07btn_totitle", ElementAt(164, 528, 186, 31), kControl, kSysShow0ms},
+    {"if_toend", "data/if/if07btn_toend", ElementAt(399, 528, 219, 31), kControl, kSysShow0ms},
+    {"if_togame", "data/if/if07btn_togame", ElementAt(635, 11, 40, 40), kControl, kSysShow0ms},
+    {"if_text_nomal", "data/if/if07btn_vol_text", ElementAt(416, 410, 148, 24), kControl, kSysShow0ms},
+    {"if_auto_nomal", "data/if/if07btn_vol_auto", ElementAt(416, 452, 148, 24), kControl, kSysShow0ms},
+    {"if_skip_all", "data/if/if07btn_skip_all", ElementAt(391, 367, 53, 31), kControl, kSysShow0ms},
+    {"if_skip_kidoku", "data/if/if07btn_skip_kidoku", ElementAt(510, 367, 100, 31), kControl, kSysShow0ms},
+    {"if_bgm_volume_0", "data/if/if07btn_vol_bgm", ElementAt(416, 197, 148, 24), kControl, kSysShow0ms},
+    {"if_sem_volume_0", "data/if/if07btn_vol_se", ElementAt(416, 239, 148, 24), kControl, kSysShow0ms},
+    {"if_voc_volume_0", "data/if/if07btn_vol_voice", ElementAt(416, 281, 148, 24), kControl, kSysShow0ms},
+    {"if_screen_full", "data/if/if07btn_screen_full", ElementAt(355, 65, 123, 29), kControl, kSysShow0ms},
+    {"if_screen_window", "data/if/if07btn_screen_window", ElementAt(515, 65, 91, 29), kControl, kSysShow0ms},
+    {"if_effectspeed_1", "data/if/if07btn_effects_on", ElementAt(367, 106, 101, 32), kControl, kSysShow0ms},
+    {"if_effectspeed_2", "data/if/if07btn_effects_off", ElementAt(509, 106, 103, 32), kControl, kSysShow0ms},
+    {"if_temporary", "", ElementAt(33, 383, 341, 54), ElementImage::None, -1},
 };
 
 bool IsConfigSlider(int row) { return row == 4 || row == 5 || row == 8 || row == 9 || row == 10; }

@@ -28,6 +28,10 @@ class CDXINPUT;
 struct ElementRect {
   double x, width, right, y, height, bottom;
 };
+// The rectangle of a width x height element at (x, y).
+constexpr ElementRect ElementAt(double x, double y, double width, double height) {
+  return {x, width, x + width, y, height, y + height};
+}
 
 enum class ElementImage {
   Whole,    // `image` is the whole file name (a background)

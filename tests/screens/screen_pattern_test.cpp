@@ -11,17 +11,13 @@ using namespace Kestrune::GRAPHICS;
 
 namespace {
 
-constexpr ElementRect At(double x, double y, double width, double height) {
-  return {x, width, x + width, y, height, y + height};
-}
-
 // A background, two buttons 10 pixels apart, a back button and the overlay.
 const ScreenElement kElements[] = {
-    {"bg", "data/if/bg.png", At(0, 0, 800, 600), ElementImage::Whole, kSysShow0ms},
-    {"a", "data/if/btn_a", At(100, 100, 50, 20), ElementImage::Control, kSysShow0ms},
-    {"b", "data/if/btn_b", At(100, 130, 50, 20), ElementImage::Control, kSysShow0ms},
-    {"back", "data/if/btn_back", At(700, 10, 40, 40), ElementImage::Control, kSysShow0ms},
-    {"overlay", "", At(0, 0, 200, 50), ElementImage::None, kSysHide0ms},
+    {"bg", "data/if/bg.png", ElementAt(0, 0, 800, 600), ElementImage::Whole, kSysShow0ms},
+    {"a", "data/if/btn_a", ElementAt(100, 100, 50, 20), ElementImage::Control, kSysShow0ms},
+    {"b", "data/if/btn_b", ElementAt(100, 130, 50, 20), ElementImage::Control, kSysShow0ms},
+    {"back", "data/if/btn_back", ElementAt(700, 10, 40, 40), ElementImage::Control, kSysShow0ms},
+    {"overlay", "", ElementAt(0, 0, 200, 50), ElementImage::None, kSysHide0ms},
 };
 const int kControls[] = {1, 2, 3};
 const int kFocusOrder[] = {1, 2, 3, -1};
