@@ -136,6 +136,30 @@ class CAPP : public Kestrune::SYSTEM::CDXMAIN {
   int LogoStep = 0;             // position in the logo's motion sequence
   int AttentionStep = 0;        // the same for the attention notice
   int SlotListPage = 0;         // slot-list file number; 1 from boot on
+  // Title: 1 from the set-up frame that made the layers until the fade-in
+  // ends; the keyboard focus (-1 none, 0 to 4 the rows); per row 1 to 5 the
+  // frames the pointer has been over it; where the leave goes; 1 while the
+  // extras menu is shown (kept when the title is left).
+  int TitleSetUpStarted = 0;
+  int TitleFocus = 0;
+  int TitleHoverFrames[16] = {};
+  int TitleNextMode = 0;
+  int TitleExtrasShown = 0;
+  // Save and load screens: 1 while their layers exist, frames since the
+  // set-up (input waits for 10), and the button tracking of the buttons
+  // (layers 1 to 3) and of the slots (slot + 2 over, slot + 1 pressed).
+  int SaveLoadLayersCreated = 0;
+  int SaveLoadInputDelay = 0;
+  int SaveLoadHoverIndex = 0, SaveLoadLastHover = 0, SaveLoadPressedIndex = 0, SaveLoadLastPressed = 0;
+  int SlotHoverIndex = 0, SlotLastHover = 0, SlotPressedIndex = 0, SlotLastPressed = 0;
+  // Where the save and load screens return (8 title, 9 game), where the
+  // configuration screen returns, the galleries' pages (the title sets 0)
+  // and 1 while a scene replay runs.
+  int LoadReturnMode = 0;
+  int ConfigReturnMode = 0;
+  int CgGalleryPage = 0;
+  int SceneGalleryPage = 0;
+  int ReplayState = 0;
   int ConfigLayersCreated = 0;  // 1 once the boot has built the configuration layers
   int ConfigDrawDelay = 0;      // 1: the next frame skips drawing ConfigLayers
   int CgViewerOpen = 0;         // 1 while the CG gallery shows a picture whole
