@@ -163,6 +163,32 @@ class CAPP : public Kestrune::SYSTEM::CDXMAIN {
   int ConfigLayersCreated = 0;  // 1 once the boot has built the configuration layers
   int ConfigDrawDelay = 0;      // 1: the next frame skips drawing ConfigLayers
   int CgViewerOpen = 0;         // 1 while the CG gallery shows a picture whole
+  // CG gallery: the page (the title sets 0, the set-up makes it 1), 1 to
+  // keep the layers through a page turn's set-up, the picture and variation
+  // in the viewer, frames since the set-up (input waits for 10), and the
+  // button tracking (buttons 100 + layer, cells cell + 1).
+  int CgGalleryPage = 0;
+  int CgLayersKept = 0;
+  int CgViewerPicture = 0;
+  int CgViewerVariation = 0;
+  int CgInputDelay = 0;
+  int CgHoverIndex = 0, CgLastHover = 0, CgPressedIndex = 0, CgLastPressed = 0;
+  // Scene gallery: the same without a viewer.
+  int SceneGalleryPage = 0;
+  int SceneLayersKept = 0;
+  int SceneInputDelay = 0;
+  int SceneHoverIndex = 0, SceneLastHover = 0, ScenePressedIndex = 0, SceneLastPressed = 0;
+  // Where the scene gallery and the game screen leave to (8 title, 9 the
+  // game for a replay), and 1 while a replay from the scene gallery runs.
+  int AfterGameMode = 0;
+  int ReplayState = 0;
+  // BGM room: 1 once its layers exist, the keyboard focus (2 to 11 a track
+  // button's layer, 0 or 1 none), the button tracking, and the layer of the
+  // track last started (kept when the room is left).
+  int BgmRoomSetUpDone = 0;
+  int BgmRoomFocus = 0;
+  int BgmRoomHoverIndex = 0, BgmRoomLastHover = 0, BgmRoomPressedIndex = 0, BgmRoomLastPressed = 0;
+  int BgmRoomTrack = 0;
 };
 
 // The application object in use (the global one in the game).
