@@ -19,6 +19,12 @@ int CommandMoveWait(CSCRIPT& script, const char* params);
 int CommandSelLayer(CSCRIPT& script, const char* params);
 int CommandSelectWait(CSCRIPT& script, const char* params);
 
+// Music and script sound effects.
+int CommandBgmLoad(CSCRIPT& script, const char* params);
+int CommandBgmDraw(CSCRIPT& script, const char* params);
+int CommandSeLoad(CSCRIPT& script, const char* params);
+int CommandSeDraw(CSCRIPT& script, const char* params);
+
 // Control flow and script calls.
 int CommandLabelJump(CSCRIPT& script, const char* params);
 int CommandIf(CSCRIPT& script, const char* params);
