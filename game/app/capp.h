@@ -110,17 +110,7 @@ class CAPP : public Kestrune::SYSTEM::CDXMAIN {
   Kestrune::GRAPHICS::CDXLAYERMANAGER* BacklogLayers = nullptr;
   Kestrune::GRAPHICS::CDXLAYERMANAGER* BacklogTextLayers = nullptr;
   int BarMode = 0;            // IFMode: 1 or more shows the button bar
-  int ChoiceSaveRequest = 0;  // 1 asks the game screen for the choice save, 2 once written
-  // Game screen: the player has hidden the message window and the bar; the
-  // bar's system and mode panels are open; the bar's button tracking (rows,
-  // 0 none); 1 once a skip or auto advance has been seen running.
-  int MessageWindowHidden = 0;
-  int SystemPanelOpen = 0;
-  int ModePanelOpen = 0;
-  int BarHoverIndex = 0, BarLastHover = 0, BarPressedIndex = 0, BarLastPressed = 0;
-  int SkipLatch = 0;
-  int AutoLatch = 0;
-  int LoadReturnMode = 0;  // where the save and load screens return: 8 title, 9 game
+  int ChoiceSaveRequest = 0;  // 1 asks the game screen for the choice save
   // The message box image number last loaded by TextLayerLoad, and the
   // layer showing it (the configuration screen reloads it there).
   int MessageBoxNumber = 0;
@@ -138,8 +128,6 @@ class CAPP : public Kestrune::SYSTEM::CDXMAIN {
   int MessageMotionId = 0;
   int ShortMenuState = 0;  // 1 set up, 2 run, 3 close
   int ShortMenuOpen = 0;   // 1 from the opening command until the menu has closed
-  int ShortMenuReady = 0;  // 1 while the menu's layers exist
-  int ShortMenuHoverIndex = 0, ShortMenuLastHover = 0, ShortMenuPressedIndex = 0, ShortMenuLastPressed = 0;
   // Per configuration layer: the image letter 'n' or 'c' of a button or
   // radio, or a slider's position.
   int ConfigValueTable[64] = {};
@@ -148,6 +136,23 @@ class CAPP : public Kestrune::SYSTEM::CDXMAIN {
   int LogoStep = 0;             // position in the logo's motion sequence
   int AttentionStep = 0;        // the same for the attention notice
   int SlotListPage = 0;         // slot-list file number; 1 from boot on
+  // Title: 1 from the set-up frame that made the layers until the fade-in
+  // ends; the keyboard focus (-1 none, 0 to 4 the rows); per row 1 to 5 the
+  // frames the pointer has been over it; where the leave goes; 1 while the
+  // extras menu is shown (kept when the title is left).
+  int TitleSetUpStarted = 0;
+  int TitleFocus = 0;
+  int TitleHoverFrames[16] = {};
+  int TitleNextMode = 0;
+  int TitleExtrasShown = 0;
+  // Save and load screens: 1 while their layers exist, frames since the
+  // set-up (input waits for 10), and the button tracking of the buttons
+  // (layers 1 to 3) and of the slots (slot + 2 over, slot + 1 pressed).
+  int SaveLoadLayersCreated = 0;
+  int SaveLoadInputDelay = 0;
+  int SaveLoadHoverIndex = 0, SaveLoadLastHover = 0, SaveLoadPressedIndex = 0, SaveLoadLastPressed = 0;
+  int SlotHoverIndex = 0, SlotLastHover = 0, SlotPressedIndex = 0, SlotLastPressed = 0;
+  int LoadReturnMode = 0;  // where the save and load screens return: 8 title, 9 game
   int ConfigLayersCreated = 0;  // 1 once the boot has built the configuration layers
   int ConfigDrawDelay = 0;      // 1: the next frame skips drawing ConfigLayers
   // Configuration screen: where it returns (8 title, 9 game) and its button
@@ -166,6 +171,32 @@ class CAPP : public Kestrune::SYSTEM::CDXMAIN {
   int BacklogReplayStarted = 0;               // 1 once a voice was started on stream channel 4
   int BacklogSetUpDone = 0;
   int CgViewerOpen = 0;         // 1 while the CG gallery shows a picture whole
+  // CG gallery: the page (the title sets 0, the set-up makes it 1), 1 to
+  // keep the layers through a page turn's set-up, the picture and variation
+  // in the viewer, frames since the set-up (input waits for 10), and the
+  // button tracking (buttons 100 + layer, cells cell + 1).
+  int CgGalleryPage = 0;
+  int CgLayersKept = 0;
+  int CgViewerPicture = 0;
+  int CgViewerVariation = 0;
+  int CgInputDelay = 0;
+  int CgHoverIndex = 0, CgLastHover = 0, CgPressedIndex = 0, CgLastPressed = 0;
+  // Scene gallery: the same without a viewer.
+  int SceneGalleryPage = 0;
+  int SceneLayersKept = 0;
+  int SceneInputDelay = 0;
+  int SceneHoverIndex = 0, SceneLastHover = 0, ScenePressedIndex = 0, SceneLastPressed = 0;
+  // Where the scene gallery and the game screen leave to (8 title, 9 the
+  // game for a replay), and 1 while a replay from the scene gallery runs.
+  int AfterGameMode = 0;
+  int ReplayState = 0;
+  // BGM room: 1 once its layers exist, the keyboard focus (2 to 11 a track
+  // button's layer, 0 or 1 none), the button tracking, and the layer of the
+  // track last started (kept when the room is left).
+  int BgmRoomSetUpDone = 0;
+  int BgmRoomFocus = 0;
+  int BgmRoomHoverIndex = 0, BgmRoomLastHover = 0, BgmRoomPressedIndex = 0, BgmRoomLastPressed = 0;
+  int BgmRoomTrack = 0;
 };
 
 // The application object in use (the global one in the game).
