@@ -110,7 +110,17 @@ class CAPP : public Kestrune::SYSTEM::CDXMAIN {
   Kestrune::GRAPHICS::CDXLAYERMANAGER* BacklogLayers = nullptr;
   Kestrune::GRAPHICS::CDXLAYERMANAGER* BacklogTextLayers = nullptr;
   int BarMode = 0;            // IFMode: 1 or more shows the button bar
-  int ChoiceSaveRequest = 0;  // 1 asks the game screen for the choice save
+  int ChoiceSaveRequest = 0;  // 1 asks the game screen for the choice save, 2 once written
+  // Game screen: the player has hidden the message window and the bar; the
+  // bar's system and mode panels are open; the bar's button tracking (rows,
+  // 0 none); 1 once a skip or auto advance has been seen running.
+  int MessageWindowHidden = 0;
+  int SystemPanelOpen = 0;
+  int ModePanelOpen = 0;
+  int BarHoverIndex = 0, BarLastHover = 0, BarPressedIndex = 0, BarLastPressed = 0;
+  int SkipLatch = 0;
+  int AutoLatch = 0;
+  int LoadReturnMode = 0;  // where the save and load screens return: 8 title, 9 game
   // The message box image number last loaded by TextLayerLoad, and the
   // layer showing it (the configuration screen reloads it there).
   int MessageBoxNumber = 0;
@@ -128,6 +138,8 @@ class CAPP : public Kestrune::SYSTEM::CDXMAIN {
   int MessageMotionId = 0;
   int ShortMenuState = 0;  // 1 set up, 2 run, 3 close
   int ShortMenuOpen = 0;   // 1 from the opening command until the menu has closed
+  int ShortMenuReady = 0;  // 1 while the menu's layers exist
+  int ShortMenuHoverIndex = 0, ShortMenuLastHover = 0, ShortMenuPressedIndex = 0, ShortMenuLastPressed = 0;
   // Per configuration layer: the image letter 'n' or 'c' of a button or
   // radio, or a slider's position.
   int ConfigValueTable[64] = {};
@@ -152,7 +164,6 @@ class CAPP : public Kestrune::SYSTEM::CDXMAIN {
   int SaveLoadInputDelay = 0;
   int SaveLoadHoverIndex = 0, SaveLoadLastHover = 0, SaveLoadPressedIndex = 0, SaveLoadLastPressed = 0;
   int SlotHoverIndex = 0, SlotLastHover = 0, SlotPressedIndex = 0, SlotLastPressed = 0;
-  int LoadReturnMode = 0;  // where the save and load screens return: 8 title, 9 game
   int ConfigLayersCreated = 0;  // 1 once the boot has built the configuration layers
   int ConfigDrawDelay = 0;      // 1: the next frame skips drawing ConfigLayers
   // Configuration screen: where it returns (8 title, 9 game) and its button
