@@ -172,6 +172,21 @@ TEST_F(GameScreen, HidingTheWindowStopsTheScriptsAndTheClickThatShowsItIsNotPass
   EXPECT_EQ(Infos(), (std::vector<std::string>{"one", "two"}));
 }
 
+TEST_F(GameScreen, AWaitThatEndsWhileTheWindowIsHiddenIsSeenOnlyOnceItIsShown) {
+  WriteScript("10_sceAccess.txt", Scene({"#WaitTime,0.5;", "#MsgBox,\"after\";", "#WaitTime,1000;"}));
+  StartGame();
+  Click(400, 300);  // ends the InputWait: the WaitTime starts
+  Frame();
+  RightPress(400, 300);
+  Frame();
+  ASSERT_EQ(app.MessageWindowHidden, 1);
+  Frames(60);
+  EXPECT_TRUE(Infos().empty());
+  RightPress(400, 300);
+  Frames(3);
+  EXPECT_EQ(Infos(), std::vector<std::string>{"after"});
+}
+
 TEST_F(GameScreen, WithoutTheBarNeitherTheWindowNorTheBarTakesAClick) {
   StartGame();
   app.BarMode = 0;
