@@ -1,0 +1,21 @@
+#include "tools/demo_data.h"
+
+#include "tools/demo_audio.h"
+#include "tools/demo_files.h"
+#include "tools/demo_interface.h"
+#include "tools/demo_pictures.h"
+#include "tools/demo_scripts.h"
+
+namespace tools {
+
+DemoDataResult WriteDemoData(const std::string& root) {
+  DemoFiles files(root);
+  WriteInterfacePictures(files);
+  WriteGalleryPictures(files);
+  WriteStoryPictures(files);
+  WriteScripts(files);
+  WriteSounds(files);
+  return {files.ok(), files.failed(), files.written()};
+}
+
+}  // namespace tools
