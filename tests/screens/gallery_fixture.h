@@ -1,14 +1,12 @@
 #pragma once
-// The galleries entered from the title's side: flat-coloured page
-// backgrounds, placeholder, buttons and cell images, so the back buffer
-// tells which is on screen; helpers to enter a gallery, wait out its input
-// delay and point, click and press keys frame by frame.
+// The galleries entered from the title's side, with flat-coloured page
+// backgrounds and placeholder so the back buffer tells which is on screen.
 #include <string>
 
 #include "game/screens/gallery_grid.h"
-#include "tests/screens/screen_fixture.h"
+#include "tests/screens/screen_input_fixture.h"
 
-class GalleryFixture : public ScreenFixture {
+class GalleryFixture : public ScreenInputFixture {
  public:
   static constexpr std::uint32_t kPlaceholder = 0xFF808080u, kOver = 0xFF00FFFFu, kPressed = 0xFFFF00FFu;
   static constexpr int kInputDelay = 10;
@@ -33,29 +31,6 @@ class GalleryFixture : public ScreenFixture {
     app.ScreenPhase = 1;
     Frame();
     Frames(kInputDelay);
-  }
-  void Point(int x, int y) {
-    MoveTo(x, y);
-    Frame();
-  }
-  // The window's button messages leave the position to the moves.
-  void Click(int x, int y) {
-    MoveTo(x, y);
-    LeftDown(x, y);
-    LeftUp(x, y);
-    Frame();
-  }
-  void RightClick(int x, int y) {
-    MoveTo(x, y);
-    RightUp(x, y);
-    Frame();
-  }
-  // Pressed in one frame, lifted in the next.
-  void Key(std::uint8_t scanCode) {
-    PressKey(scanCode);
-    Frame();
-    LiftKey(scanCode);
-    Frame();
   }
   static int CentreX(int cell) { return GalleryCellOrigin(cell).x + kGalleryCellWidth / 2; }
   static int CentreY(int cell) { return GalleryCellOrigin(cell).y + kGalleryCellHeight / 2; }
