@@ -10,7 +10,6 @@
 #include <filesystem>
 #include <map>
 #include <memory>
-#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -190,6 +189,16 @@ std::vector<std::string> SplitLines(const std::string& text, bool* crlf) {
   return lines;
 }
 
+// The k-th (0-based) double-quoted text of a line.
+std::string Quoted(const std::string& line, int k) {
+  std::size_t open = line.find('"');
+  for (int i = 0; i < k && open != std::string::npos; ++i) open = line.find('"', line.find('"', open + 1) + 1);
+  if (open == std::string::npos) return "";
+  return line.substr(open + 1, line.find('"', open + 1) - open - 1);
+}
+
+std::string CommandWord(const std::string& line) { return line.substr(1, line.find_first_of(",;") - 1); }
+
 // Scripts read back as the interpreter sees them: Shift-JIS lines in CR LF,
 // short enough for its line buffer, naming only files of the set, jumping
 // only to labels that follow.
@@ -206,10 +215,6 @@ TEST_F(DemoDataTest, ScriptsNameOnlyFilesOfTheSetAndLabelsAhead) {
   }
   for (const std::string& r : required) EXPECT_TRUE(Exists(r)) << r;
 
-  const std::regex path("\"(data/[^\"]+)\"");
-  const std::regex jump("^#LabelJump,\"([A-Za-z0-9_]+)\";$");
-  const std::regex choice("^\"[A-Za-z0-9_]+\",\"([A-Za-z0-9_]+)\",");
-  const std::regex label("^@([A-Za-z0-9_]+);$");
   std::set<std::string> commands;
   for (const std::string& script : Written(".txt")) {
     bool crlf = false;
@@ -220,12 +225,14 @@ TEST_F(DemoDataTest, ScriptsNameOnlyFilesOfTheSetAndLabelsAhead) {
     std::vector<std::string> pending;  // labels still to be met
     for (const std::string& line : lines) {
       EXPECT_LE(line.size(), 254u) << script;
-      std::smatch m;
-      for (auto it = std::sregex_iterator(line.begin(), line.end(), path); it != std::sregex_iterator(); ++it)
-        EXPECT_TRUE(Exists((*it)[1].str())) << script << ": " << (*it)[1].str();
-      if (std::regex_search(line, m, jump) || std::regex_search(line, m, choice)) pending.push_back(m[1]);
-      if (std::regex_match(line, m, label)) std::erase(pending, m[1].str());
-      if (line.size() > 1 && line[0] == '#') commands.insert(line.substr(1, line.find_first_of(",;") - 1));
+      for (std::size_t at = line.find("\"data/"); at != std::string::npos; at = line.find("\"data/", at + 1)) {
+        const std::string file = line.substr(at + 1, line.find('"', at + 1) - at - 1);
+        EXPECT_TRUE(Exists(file)) << script << ": " << file;
+      }
+      if (line.rfind("#LabelJump,\"", 0) == 0) pending.push_back(Quoted(line, 0));
+      if (line.rfind("\"", 0) == 0) pending.push_back(Quoted(line, 1));  // a choice line's label
+      if (line.size() > 2 && line[0] == '@' && line.back() == ';') std::erase(pending, line.substr(1, line.size() - 2));
+      if (line.size() > 1 && line[0] == '#') commands.insert(CommandWord(line));
     }
     EXPECT_TRUE(pending.empty()) << script << ": no label " << (pending.empty() ? "" : pending.front());
     EXPECT_TRUE(lines.back() == "#ExitScp;" || lines.back() == "#TitleBack;") << script;
@@ -241,12 +248,14 @@ TEST_F(DemoDataTest, ScriptsNameOnlyFilesOfTheSetAndLabelsAhead) {
   // After a load the game screen gives each set-up script one interpreter
   // step: nothing in them may end the step early or start a motion that
   // holds the next one back.
-  const std::regex holding("^#(InputWait2?|WaitTime|Reset|MoveWait|SelectWait|ScpCall|ScpProcess|DeleteScp|TitleBack|"
-                           "LayerDraw|TextLayerDraw|MsgDraw)[,;]");
+  const std::set<std::string> holding = {"InputWait", "InputWait2", "WaitTime",   "Reset",     "MoveWait",
+                                         "SelectWait", "ScpCall",   "ScpProcess", "DeleteScp", "TitleBack",
+                                         "LayerDraw",  "TextLayerDraw", "MsgDraw"};
   for (const char* script : {"data/scp/10_layer.txt", "data/scp/10_action.txt", "data/scp/01_IF.txt", "data/scp/00_IF.txt"}) {
     bool crlf = false;
     const auto lines = SplitLines(ScratchDir::Read(script), &crlf);
-    for (const std::string& line : lines) EXPECT_FALSE(std::regex_search(line, holding)) << script << ": " << line;
+    for (const std::string& line : lines)
+      EXPECT_FALSE(line.size() > 1 && line[0] == '#' && holding.count(CommandWord(line))) << script << ": " << line;
     EXPECT_EQ(lines.back(), "#ExitScp;") << script;
   }
 }
