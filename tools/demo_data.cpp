@@ -1,5 +1,7 @@
 #include "tools/demo_data.h"
 
+#include <filesystem>
+
 #include "tools/demo_audio.h"
 #include "tools/demo_files.h"
 #include "tools/demo_interface.h"
@@ -15,6 +17,9 @@ DemoDataResult WriteDemoData(const std::string& root) {
   WriteStoryPictures(files);
   WriteScripts(files);
   WriteSounds(files);
+  // A game folder ships with the folders its settings and saves go to.
+  std::error_code error;
+  for (const char* folder : {"config", "save"}) std::filesystem::create_directories(root + "/" + folder, error);
   return {files.ok(), files.failed(), files.written()};
 }
 

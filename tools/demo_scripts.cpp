@@ -49,8 +49,10 @@ const Lines kShowBar = {"// ボタンバーを出す", "#IFMode,1;", "#ExitScp;"
 
 const Lines kNewGame = {
     "// 新しいゲーム：場面とモーションを作り、物語を始める",
-    "#ScpProcess,\"data/scp/10_layer.txt\";",
-    "#ScpProcess,\"data/scp/10_action.txt\";",
+    // Called, not run beside: a child that ends while the caller waits for
+    // the story would wake the caller early.
+    "#ScpCall,\"data/scp/10_layer.txt\";",
+    "#ScpCall,\"data/scp/10_action.txt\";",
     "#IFMode,1;",
     "#ScpCall,\"auto01\";",
     "#TitleBack;",
