@@ -73,6 +73,8 @@ const Lines kPrologue = {
     "丘の上から、町の屋根がどこまでも続いて見える。",
     ";",
     "#InputWait;",
+    // A child beside the story (the story waits for no child here).
+    "#ScpProcess,\"data/scp/01_IF.txt\";",
     "#LayerLoad,\"CH1\",\"data/ch/ch01.png\";",
     "#LayerDraw,\"CH1\",\"CharIn\";",
     "#MoveWait;",

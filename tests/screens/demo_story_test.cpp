@@ -41,6 +41,16 @@ TEST_F(DemoStoryTest, NewGameStartsTheStory) {
   EXPECT_GT(app.saveState.resumeLine, 0);
   EXPECT_NE(std::string(app.saveState.messageText), "");
   EXPECT_STREQ(app.saveState.scenarioScript, "data/scp/scp01_01_01.txt");
+
+  // Clicks read on through the first messages without a script error.
+  const int first = app.saveState.messageId;
+  for (int i = 0; i < 8; ++i) {
+    ClickAt(400, 300);
+    Frames(120);
+  }
+  for (const auto& box : backend.boxes) ADD_FAILURE() << "box: " << box.caption << " / " << box.text;
+  EXPECT_EQ(app.ScreenMode, 9);
+  EXPECT_GT(app.saveState.messageId, first);
 }
 
 }  // namespace
