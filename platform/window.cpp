@@ -19,9 +19,11 @@ struct State {
   std::uint32_t lastError = 0;
 };
 
+// Never destroyed: the application object is a global whose destructor
+// still removes its window property after static destruction has begun.
 State& S() {
-  static State state;
-  return state;
+  static State* state = new State;
+  return *state;
 }
 
 const WindowClass* ClassOf(WindowHandle window) {

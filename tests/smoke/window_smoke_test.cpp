@@ -8,6 +8,7 @@
 namespace {
 const std::string kCaption = reinterpret_cast<const char*>(u8"Tesselwick製品版 Ver 1.00");
 const std::string kRefusal = reinterpret_cast<const char*>(u8"エラー");
+const std::string kQuestion = reinterpret_cast<const char*>(u8"終了確認");
 
 std::string ReadFile(const std::string& path) {
   std::ifstream in(path);
@@ -15,7 +16,7 @@ std::string ReadFile(const std::string& path) {
 }
 }  // namespace
 
-TEST(RealWindow, OpensWithItsCaptionRendersWhiteAndRefusesASecondStart) {
+TEST(RealWindow, OpensRendersWhiteRefusesASecondStartAndQuitsOnYes) {
   XvfbSession x;
   ASSERT_TRUE(x.Ok()) << "Xvfb did not start";
   const pid_t game = x.StartGame();
@@ -46,4 +47,15 @@ TEST(RealWindow, OpensWithItsCaptionRendersWhiteAndRefusesASecondStart) {
   x.Xdotool("mousemove --window " + std::to_string(box) + " " + std::to_string(bw / 2) + " " +
             std::to_string(bh - 16) + " click 1");
   EXPECT_EQ(x.WaitExit(second, 10), -1) << "its error output: " << ReadFile(err);
+
+  // Escape asks the quit question; Yes ends the game normally, through the
+  // application object's destruction at exit.
+  x.Xdotool("mousemove --window " + std::to_string(w) + " 400 300 key Escape");
+  const Window question = x.WaitForWindow(kQuestion, 20);
+  ASSERT_NE(question, 0u) << "no quit question";
+  int qw = 0, qh = 0;
+  ASSERT_TRUE(x.Size(question, &qw, &qh));
+  x.Xdotool("mousemove --window " + std::to_string(question) + " " + std::to_string(qw / 4) + " " +
+            std::to_string(qh - 16) + " click 1");  // the left button, Yes
+  EXPECT_EQ(x.WaitExit(game, 20), 0);
 }

@@ -69,6 +69,9 @@ pid_t XvfbSession::StartGame(const std::string& errFile) {
     setenv("DISPLAY", name_.c_str(), 1);
     setenv("XDG_RUNTIME_DIR", runtime_.c_str(), 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
+    // The display drivers keep allocations until exit; the unit tests
+    // check our own leaks.
+    setenv("ASAN_OPTIONS", "detect_leaks=0", 0);
     if (FILE* f = freopen(errFile.c_str(), "w", stderr); f == nullptr) _exit(126);
     execl(TW_GAME_BINARY, TW_GAME_BINARY, static_cast<char*>(nullptr));
     _exit(127);
