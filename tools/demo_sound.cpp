@@ -1,6 +1,7 @@
 #include "tools/demo_sound.h"
 
-#include <vorbis/vorbisenc.h>
+#include "tools/ogg_encoder.h"
+
 
 #include <algorithm>
 #include <cmath>
@@ -146,70 +147,10 @@ bool WriteWave(const std::string& path, const Samples& samples) {
 }
 
 bool WriteOggVorbis(const std::string& path, const Samples& samples, float quality) {
+  const std::string bytes = EncodeOggVorbis(1, samples.rate, samples.values, quality);
+  if (bytes.empty()) return false;
   std::unique_ptr<std::FILE, FileCloser> out(std::fopen(path.c_str(), "wb"));
-  if (!out) return false;
-  vorbis_info info;
-  vorbis_info_init(&info);
-  if (vorbis_encode_init_vbr(&info, 1, samples.rate, quality) != 0) {
-    vorbis_info_clear(&info);
-    return false;
-  }
-  vorbis_comment comment;
-  vorbis_comment_init(&comment);
-  vorbis_comment_add_tag(&comment, "ENCODER", "tesselwick demo_data");
-  vorbis_dsp_state dsp;
-  vorbis_block block;
-  vorbis_analysis_init(&dsp, &info);
-  vorbis_block_init(&dsp, &block);
-  ogg_stream_state stream;
-  ogg_stream_init(&stream, 1);
-  bool ok = true;
-  auto writePage = [&](const ogg_page& page) {
-    ok = ok && std::fwrite(page.header, 1, page.header_len, out.get()) == static_cast<std::size_t>(page.header_len);
-    ok = ok && std::fwrite(page.body, 1, page.body_len, out.get()) == static_cast<std::size_t>(page.body_len);
-  };
-  {
-    ogg_packet header, commentPacket, codebooks;
-    vorbis_analysis_headerout(&dsp, &comment, &header, &commentPacket, &codebooks);
-    ogg_stream_packetin(&stream, &header);
-    ogg_stream_packetin(&stream, &commentPacket);
-    ogg_stream_packetin(&stream, &codebooks);
-    ogg_page page;
-    while (ogg_stream_flush(&stream, &page) != 0) writePage(page);
-  }
-  constexpr std::size_t kChunk = 4096;
-  std::size_t at = 0;
-  bool ended = false;
-  while (!ended) {
-    const std::size_t n = std::min(kChunk, samples.values.size() - at);
-    if (n == 0) {
-      vorbis_analysis_wrote(&dsp, 0);
-    } else {
-      float** buffer = vorbis_analysis_buffer(&dsp, static_cast<int>(n));
-      std::memcpy(buffer[0], samples.values.data() + at, n * sizeof(float));
-      vorbis_analysis_wrote(&dsp, static_cast<int>(n));
-      at += n;
-    }
-    while (vorbis_analysis_blockout(&dsp, &block) == 1) {
-      vorbis_analysis(&block, nullptr);
-      vorbis_bitrate_addblock(&block);
-      ogg_packet packet;
-      while (vorbis_bitrate_flushpacket(&dsp, &packet) == 1) {
-        ogg_stream_packetin(&stream, &packet);
-        ogg_page page;
-        while (ogg_stream_pageout(&stream, &page) != 0) {
-          writePage(page);
-          if (ogg_page_eos(&page)) ended = true;
-        }
-      }
-    }
-  }
-  ogg_stream_clear(&stream);
-  vorbis_block_clear(&block);
-  vorbis_dsp_clear(&dsp);
-  vorbis_comment_clear(&comment);
-  vorbis_info_clear(&info);
-  return ok;
+  return out && std::fwrite(bytes.data(), 1, bytes.size(), out.get()) == bytes.size();
 }
 
 }  // namespace tools

@@ -1,7 +1,6 @@
 #include "engine/sound/coggdecorder.h"
 
 #include <gtest/gtest.h>
-#include <vorbis/vorbisenc.h>
 
 #include <cmath>
 #include <cstdio>
@@ -9,72 +8,15 @@
 #include "engine/sound/cc3dsoundbgm.h"
 #include "tests/sound/sound_fixture.h"
 #include "tests/support/scratch_dir.h"
+#include "tools/ogg_encoder.h"
 
 using namespace Kestrune::SOUND;
 
 namespace {
 
-// Encodes `frames` frames of a 440 Hz tone as an Ogg Vorbis file.
+// Writes `frames` frames of a 440 Hz tone as an Ogg Vorbis file.
 void WriteOgg(const char* name, int channels, int rate, int frames) {
-  vorbis_info vi;
-  vorbis_info_init(&vi);
-  ASSERT_EQ(vorbis_encode_init_vbr(&vi, channels, rate, 0.4f), 0);
-  vorbis_comment vc;
-  vorbis_comment_init(&vc);
-  vorbis_dsp_state vd;
-  vorbis_block vb;
-  vorbis_analysis_init(&vd, &vi);
-  vorbis_block_init(&vd, &vb);
-  ogg_stream_state os;
-  ogg_stream_init(&os, 1);
-  std::FILE* out = std::fopen(name, "wb");
-  ASSERT_NE(out, nullptr);
-  ogg_page page;
-  ogg_packet header, comments, codebooks;
-  vorbis_analysis_headerout(&vd, &vc, &header, &comments, &codebooks);
-  ogg_stream_packetin(&os, &header);
-  ogg_stream_packetin(&os, &comments);
-  ogg_stream_packetin(&os, &codebooks);
-  while (ogg_stream_flush(&os, &page)) {
-    std::fwrite(page.header, 1, page.header_len, out);
-    std::fwrite(page.body, 1, page.body_len, out);
-  }
-  for (int done = 0; done <= frames;) {
-    const int n = std::min(1024, frames - done);
-    if (n > 0) {
-      float** in = vorbis_analysis_buffer(&vd, n);
-      for (int i = 0; i < n; ++i)
-        for (int c = 0; c < channels; ++c)
-          in[c][i] = 0.5f * std::sin(2 * 3.14159265f * 440.0f * static_cast<float>(done + i) / rate);
-      vorbis_analysis_wrote(&vd, n);
-      done += n;
-    } else {
-      vorbis_analysis_wrote(&vd, 0);
-      done = frames + 1;
-    }
-    while (vorbis_analysis_blockout(&vd, &vb) == 1) {
-      vorbis_analysis(&vb, nullptr);
-      vorbis_bitrate_addblock(&vb);
-      ogg_packet packet;
-      while (vorbis_bitrate_flushpacket(&vd, &packet)) {
-        ogg_stream_packetin(&os, &packet);
-        while (ogg_stream_pageout(&os, &page)) {
-          std::fwrite(page.header, 1, page.header_len, out);
-          std::fwrite(page.body, 1, page.body_len, out);
-        }
-      }
-    }
-  }
-  while (ogg_stream_flush(&os, &page)) {
-    std::fwrite(page.header, 1, page.header_len, out);
-    std::fwrite(page.body, 1, page.body_len, out);
-  }
-  std::fclose(out);
-  ogg_stream_clear(&os);
-  vorbis_block_clear(&vb);
-  vorbis_dsp_clear(&vd);
-  vorbis_comment_clear(&vc);
-  vorbis_info_clear(&vi);
+  ScratchDir::Write(name, tools::EncodeOggVorbis(channels, rate, tools::SineFrames(channels, rate, frames), 0.4f));
 }
 
 }  // namespace
