@@ -3,10 +3,14 @@
 // bounds.
 #include <memory>
 
+#include "engine/graphics/cdxlayermanager.h"
+#include "engine/graphics/motion_list.h"
+#include "engine/graphics/system_motions.h"
 #include "game/app/capp.h"
 #include "game/script/cscript.h"
 #include "game/script/variable_table.h"
 #include "platform/headless/headless_backend.h"
+#include "platform/headless/test_device.h"
 #include "tests/fuzz/fuzz_dir.h"
 
 namespace {
@@ -18,6 +22,32 @@ void Step(CSCRIPT& script, int depth) {
   for (CSCRIPT* child : script.children) Step(*child, depth + 1);
 }
 
+// Half the inputs run with a scene (layers on a device, the system motions)
+// and through the per-frame runner, so the layer, message, choice and sound
+// commands do their whole work.
+void RunWithScene(CAPP& app, const std::string& file, VariableTable& variables) {
+  using namespace Kestrune::GRAPHICS;
+  static platform::TestDevice* device = new platform::TestDevice;
+  MotionList motions;
+  CreateSystemMotions(motions);
+  CDXLAYERMANAGER* scene = new CDXLAYERMANAGER(device->device, &app.mouseState, nullptr);
+  app.SceneLayers = scene;
+  app.motionList = &motions;
+  {
+    auto script = std::make_unique<CSCRIPT>(nullptr, file.c_str(), kScriptTopLevel, scene, &app.mouseState,
+                                            nullptr, &variables, &motions);
+    script->runState = kScriptRunning;
+    for (int frame = 0; frame < 40 && script->runState <= kScriptWaitingForChild; ++frame) {
+      app.mouseState.leftChanged = app.mouseState.leftUp = frame % 3 == 2;
+      script->RunFrame();
+      scene->UpdateAll();
+    }
+  }
+  app.SceneLayers = nullptr;
+  app.motionList = nullptr;
+  DeleteLayerManager(scene);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t size) {
@@ -25,6 +55,13 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
   static CAPP* app = new CAPP;
   static const std::string file = FuzzPath("scp", "fuzz.txt");
   WriteInput(file, data, size);
+  if (size > 0 && (data[size - 1] & 1)) {
+    VariableTable variables;
+    app->saveState = {};
+    RunWithScene(*app, file, variables);
+    backend->boxes.clear();
+    return 0;
+  }
 
   for (int resume = 0; resume < 2; ++resume) {
     VariableTable variables;

@@ -18,7 +18,7 @@ using platform::DIK_RETURN;
 
 namespace {
 
-constexpr std::uint32_t kGrey = 0xFF808080u, kBlue = 0xFF0000FFu, kRed = 0xFFFF0000u, kBlack = 0xFF000000u;
+constexpr std::uint32_t kGrey = 0xFF808080u, kBlue = 0xFF0000FFu, kRed = 0xFFFF0000u;
 constexpr int kLoadFromTitle = 10, kSave = 17, kLoadFromGame = 18;
 
 // A point inside slot s, `dy` below its top edge.
