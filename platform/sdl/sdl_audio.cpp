@@ -2,18 +2,14 @@
 
 #include <SDL.h>
 
-#include <cstdio>
-
 #include "platform/audio/mixer.h"
 
 namespace platform {
 
 bool SdlAudio::Open(Mixer& mixer) {
   if (device_ != 0) return false;
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-    std::fprintf(stderr, "SDL audio: %s\n", SDL_GetError());
-    return false;
-  }
+  // Without a device the game runs mute, and says nothing of it.
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
   SDL_AudioSpec want{}, have{};
   want.freq = 48000;
   want.format = AUDIO_F32SYS;
@@ -26,7 +22,6 @@ bool SdlAudio::Open(Mixer& mixer) {
   mixer_ = &mixer;
   device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
   if (device_ == 0) {
-    std::fprintf(stderr, "SDL audio: %s\n", SDL_GetError());
     mixer_ = nullptr;
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return false;
