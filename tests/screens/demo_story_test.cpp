@@ -1,7 +1,12 @@
 // The game on the demo data: from the title into the story.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <string>
+
+#include "game/script/cscript.h"
 #include "screen_fixture.h"
+#include "tests/support/scratch_dir.h"
 #include "tools/demo_data.h"
 
 namespace {
@@ -23,6 +28,51 @@ class DemoStoryTest : public ScreenFixture {
     Frame();
     LeftUp(x, y);
     Frame();
+  }
+  void Boxes() {
+    for (const auto& box : backend.boxes) ADD_FAILURE() << "box: " << box.caption << " / " << box.text;
+  }
+  // From the title into the story, clicking on until message `id` is shown.
+  void PlayTo(int id) {
+    ReachTitle();
+    ClickAt(401, 378);  // "from the beginning"
+    Frames(300);
+    ASSERT_EQ(app.ScreenMode, 9);
+    for (int i = 0; i < 40 && app.saveState.messageId < id; ++i) {
+      ClickAt(400, 300);
+      Frames(120);
+    }
+    ASSERT_EQ(app.saveState.messageId, id);
+    Frames(120);  // the message has typed out
+  }
+  // The save screen opened from the game: the system panel, then S.
+  void OpenSaveScreen() {
+    ClickAt(780, 500);
+    ASSERT_EQ(app.SystemPanelOpen, 1);
+    PressKey(platform::DIK_S);
+    Frame();
+    LiftKey(platform::DIK_S);
+    Frame();
+    ASSERT_EQ(app.ScreenMode, 17);
+    Frames(12);  // set-up and the ten frames that ignore input
+  }
+  // Slot 1 in the left column's top row.
+  void ClickSlot1() { ClickAt(200, 85); }
+  // Back to the title through the configuration screen's question.
+  void BackToTitle() {
+    ClickAt(780, 500);
+    ClickAt(660, 500);
+    ASSERT_EQ(app.ScreenMode, 15);
+    Frames(12);
+    backend.boxAnswers.push_back(platform::IDYES);
+    ClickAt(200, 540);
+    ASSERT_EQ(backend.boxes.size(), 1u);
+    EXPECT_EQ(backend.boxes[0].text, "タイトルに戻りますか？");
+    backend.boxes.clear();
+    for (int i = 0; i < 3000 && !(app.ScreenMode == 8 && app.ScreenPhase == 2); ++i) Frame();
+    ASSERT_EQ(app.ScreenMode, 8);
+    ASSERT_EQ(app.ScreenPhase, 2);
+    ASSERT_TRUE(app.ScriptList.empty());
   }
 };
 
@@ -51,6 +101,131 @@ TEST_F(DemoStoryTest, NewGameStartsTheStory) {
   for (const auto& box : backend.boxes) ADD_FAILURE() << "box: " << box.caption << " / " << box.text;
   EXPECT_EQ(app.ScreenMode, 9);
   EXPECT_GT(app.saveState.messageId, first);
+}
+
+TEST_F(DemoStoryTest, SaveFromTheGameWritesTheSlotAndGoesOn) {
+  PlayTo(2);
+  const SaveState live = app.saveState;
+  OpenSaveScreen();
+  ClickSlot1();
+  EXPECT_EQ(app.ScreenMode, 17);  // the leave phase follows in the next frame
+  Frame();
+  EXPECT_EQ(app.ScreenMode, 9);
+  EXPECT_EQ(app.ScreenPhase, 2);
+  Boxes();
+
+  const std::string file = ScratchDir::Read("save/save01.dat");
+  ASSERT_EQ(file.size(), 7000u);
+  SaveState saved;
+  std::memcpy(&saved, file.data(), sizeof saved);
+  EXPECT_STREQ(saved.scenarioScript, "data/scp/scp01_01_01.txt");
+  EXPECT_EQ(saved.resumeLine, live.resumeLine);
+  EXPECT_GT(saved.resumeLine, 0);
+  EXPECT_EQ(saved.messageId, 2);
+  EXPECT_STREQ(saved.messageText, live.messageText);
+  EXPECT_NE(std::string(saved.messageText).find("はじめまして"), std::string::npos);
+  EXPECT_STREQ(saved.musicRecord.file, "data/bgm/BGM01.ogg");
+  EXPECT_EQ(saved.musicRecord.playing, 1);
+
+  // The slot list holds the save's date, in memory and in its file.
+  const std::string date = app.slotList.dates[0];
+  ASSERT_EQ(date.size(), 19u) << date;
+  EXPECT_NE(date, SlotList::kEmptySlot);
+  EXPECT_EQ(date[4], '/');
+  EXPECT_EQ(date[10], ' ');
+  EXPECT_EQ(date[13], ':');
+  EXPECT_EQ(ScratchDir::Read("save/svl01.dat").substr(0, 20), date + std::string(1, '\0'));
+
+  // The game goes on where it stopped.
+  for (int i = 0; i < 10 && app.saveState.messageId == 2; ++i) {
+    ClickAt(400, 300);
+    Frames(120);
+  }
+  Boxes();
+  EXPECT_GT(app.saveState.messageId, 2);
+}
+
+TEST_F(DemoStoryTest, ContinueFromTheTitleResumesTheSavedMessage) {
+  PlayTo(2);
+  const SaveState live = app.saveState;
+  OpenSaveScreen();
+  ClickSlot1();
+  Frames(2);
+  ASSERT_TRUE(ScratchDir::Exists("save/save01.dat"));
+
+  BackToTitle();
+
+  ClickAt(401, 378 + 49);  // "continue"
+  Frames(3);
+  ASSERT_EQ(app.ScreenMode, 10);  // the load screen as the title opens it
+  EXPECT_EQ(app.LoadReturnMode, 8);
+  Frames(12);
+  ClickSlot1();
+  EXPECT_EQ(app.saveState.resumeFlag, 1);
+  Frame();  // leave
+  EXPECT_EQ(app.ScreenMode, 9);
+  Frame();  // the game screen's set-up
+  EXPECT_EQ(app.ScreenPhase, 2);
+  Frames(60);
+  Boxes();
+
+  // The main script skipped to the saved line and showed the saved message.
+  ASSERT_FALSE(app.ScriptList.empty());
+  const CSCRIPT* story = app.ScriptList.back();
+  EXPECT_EQ(app.saveState.resumeFlag, 0);
+  EXPECT_EQ(app.saveState.messageId, 2);
+  EXPECT_STREQ(app.saveState.messageText, live.messageText);
+  EXPECT_GE(story->lineCount, live.resumeLine);
+
+  // Every recorded scene layer has its picture back by name, and its motion
+  // where one was given (the message layer gets its text motion again from
+  // the message, choice buttons come back hidden).
+  for (int i = 0; i < SaveState::kLayers && live.layerNames[i][0] != '\0'; ++i) {
+    SCOPED_TRACE(live.layerNames[i]);
+    auto* layer = Named(app.SceneLayers, live.layerNames[i]);
+    ASSERT_NE(layer, nullptr);
+    EXPECT_STREQ(layer->imagePath, live.layerImages[i]);
+    std::string motion = "(none)";
+    for (const auto& m : app.motionList->motions)
+      if (&m->manager == layer->motion) motion = m->name;
+    const std::string name = live.layerNames[i];
+    if (live.layerMotions[i][0] != '\0' && name != "MSG1Lay" && name.rfind("SEL", 0) != 0) {
+      EXPECT_EQ(motion, live.layerMotions[i]);
+    }
+  }
+  auto* bg = Named(app.SceneLayers, "BG1");
+  ASSERT_NE(bg, nullptr);
+  EXPECT_STREQ(bg->imagePath, "data/bg/bg01.png");
+  EXPECT_GT(A(*bg), 0.0);
+  auto* ch = Named(app.SceneLayers, "CH1");
+  ASSERT_NE(ch, nullptr);
+  EXPECT_STREQ(ch->imagePath, "data/ch/ch01.png");
+
+  // The music record restarted its stream.
+  EXPECT_STREQ(app.saveState.musicRecord.file, "data/bgm/BGM01.ogg");
+  EXPECT_EQ(app.StreamChannels[0].playing.load(), 1);
+
+  // Clicks read on to the next message.
+  for (int i = 0; i < 10 && app.saveState.messageId == 2; ++i) {
+    ClickAt(400, 300);
+    Frames(120);
+  }
+  Boxes();
+  EXPECT_EQ(app.ScreenMode, 9);
+  EXPECT_EQ(app.saveState.messageId, 4);
+}
+
+TEST_F(DemoStoryTest, TheChoiceWritesTheChoiceSave) {
+  PlayTo(6);
+  Frames(120);
+  Boxes();
+  EXPECT_EQ(app.ChoiceSaveRequest, 2);
+  const std::string file = ScratchDir::Read("save/savesel.dat");
+  ASSERT_EQ(file.size(), 7000u);
+  SaveState saved;
+  std::memcpy(&saved, file.data(), sizeof saved);
+  EXPECT_STREQ(saved.scenarioScript, "data/scp/scp01_01_01.txt");
+  EXPECT_GE(saved.messageId, 5);
 }
 
 }  // namespace
