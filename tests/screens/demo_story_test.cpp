@@ -45,17 +45,18 @@ class DemoStoryTest : public ScreenFixture {
     ASSERT_EQ(app.saveState.messageId, id);
     Frames(120);  // the message has typed out
   }
-  // The save screen opened from the game: the system panel, then S.
-  void OpenSaveScreen() {
+  // A screen opened from the game: the system panel, then its key.
+  void OpenFromPanel(std::uint8_t key, int mode) {
     ClickAt(780, 500);
     ASSERT_EQ(app.SystemPanelOpen, 1);
-    PressKey(platform::DIK_S);
+    PressKey(key);
     Frame();
-    LiftKey(platform::DIK_S);
+    LiftKey(key);
     Frame();
-    ASSERT_EQ(app.ScreenMode, 17);
+    ASSERT_EQ(app.ScreenMode, mode);
     Frames(12);  // set-up and the ten frames that ignore input
   }
+  void OpenSaveScreen() { OpenFromPanel(platform::DIK_S, 17); }
   // Slot 1 in the left column's top row.
   void ClickSlot1() { ClickAt(200, 85); }
   // Back to the title through the configuration screen's question.
@@ -226,6 +227,34 @@ TEST_F(DemoStoryTest, TheChoiceWritesTheChoiceSave) {
   std::memcpy(&saved, file.data(), sizeof saved);
   EXPECT_STREQ(saved.scenarioScript, "data/scp/scp01_01_01.txt");
   EXPECT_GE(saved.messageId, 5);
+}
+
+// A resumed choice runs its buttons' motions to their end at once.
+TEST_F(DemoStoryTest, LoadingAGameSavedAtTheChoiceShowsTheChoiceAgain) {
+  PlayTo(6);
+  Frames(120);
+  auto* sel1 = Named(app.SceneLayers, "SEL1");
+  ASSERT_NE(sel1, nullptr);
+  ASSERT_GT(A(*sel1), 0.0);  // the choice is up
+  OpenSaveScreen();
+  ClickSlot1();
+  Frames(2);
+  ASSERT_EQ(app.ScreenMode, 9);
+
+  OpenFromPanel(platform::DIK_L, 18);
+  ClickSlot1();
+  Frames(2);
+  ASSERT_EQ(app.ScreenMode, 9);
+  Frames(240);
+  Boxes();
+
+  EXPECT_EQ(app.saveState.messageId, 6);
+  sel1 = Named(app.SceneLayers, "SEL1");
+  auto* sel2 = Named(app.SceneLayers, "SEL2");
+  ASSERT_NE(sel1, nullptr);
+  ASSERT_NE(sel2, nullptr);
+  EXPECT_GT(A(*sel1), 0.0);
+  EXPECT_GT(A(*sel2), 0.0);
 }
 
 }  // namespace
