@@ -192,7 +192,6 @@ void Configuration(DemoFiles& files) {
     bg.Frame(415, y - 1, 150, 26, 1, {150, 170, 215, 255});
   }
   bg.Text(210, 330, "音量は左端で無音になります", 14, {180, 190, 210, 255});
-  DrawPanel(bg, 77, 394, 256, 32);
   files.Picture(kIf + "if07bg_config.png", bg);
 
   const std::string cfg = kIf + "if07btn_";

@@ -175,6 +175,26 @@ TEST_F(DemoDataTest, WritesEveryNamedPictureInItsLayersSizeAndAllDecode) {
   }
 }
 
+// The configuration backdrop leaves the text speed label's row bare left of
+// its label: no panel over it.
+TEST_F(DemoDataTest, ConfigurationBackdropKeepsTheTextSpeedRowClear) {
+  SDL_Surface* loaded = IMG_Load("data/if/if07bg_config.png");
+  ASSERT_NE(loaded, nullptr);
+  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+  SDL_FreeSurface(loaded);
+  ASSERT_NE(rgba, nullptr);
+  auto pixel = [&](int x, int y) {
+    const auto* p = static_cast<const std::uint8_t*>(rgba->pixels) + y * rgba->pitch + 4 * x;
+    return std::vector<int>{p[0], p[1], p[2]};
+  };
+  for (int y : {396, 410, 424}) {
+    int x = 60;
+    while (x < 195 && pixel(x, y) == pixel(40, y)) ++x;
+    EXPECT_EQ(x, 195) << "row " << y;
+  }
+  SDL_FreeSurface(rgba);
+}
+
 std::vector<std::string> SplitLines(const std::string& text, bool* crlf) {
   std::vector<std::string> lines;
   *crlf = text.size() >= 2 && text.compare(text.size() - 2, 2, "\r\n") == 0;
