@@ -49,6 +49,9 @@ class Backend {
   virtual void PumpEvents(bool wait) = 0;
   // Called by PeekMessage when the queue is empty.
   virtual void QueueEmpty() {}
+  // Sleeps until input arrives (and is queued) or `seconds` have passed. A
+  // backend without it returns at once and leaves its caller to spin.
+  virtual void WaitForEvents(double /*seconds*/) {}
 
   virtual int ShowMessageBox(WindowHandle owner, const std::string& text, const std::string& caption,
                              std::uint32_t flags) = 0;

@@ -195,6 +195,10 @@ bool GetMessage(Message* message) {
   return message->kind != MessageKind::Quit;
 }
 
+void WaitMessage(double seconds) {
+  if (HasBackend() && seconds > 0 && !MessageWaiting()) CurrentBackend().WaitForEvents(seconds);
+}
+
 bool PostMessage(WindowHandle window, MessageKind kind, std::uint64_t wParam, std::int64_t lParam) {
   PostQueued(Message{window, kind, wParam, lParam});
   return true;

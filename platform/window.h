@@ -137,6 +137,9 @@ void* RemoveProp(WindowHandle window, const std::string& name);
 bool PeekMessage(Message* message, bool remove);
 // Waits for a message; returns false for Quit.
 bool GetMessage(Message* message);
+// Returns once a message is waiting or `seconds` have passed, whichever
+// comes first (at once when one is waiting already).
+void WaitMessage(double seconds);
 bool PostMessage(WindowHandle window, MessageKind kind, std::uint64_t wParam, std::int64_t lParam);
 void PostQuitMessage(int exitCode);
 std::int64_t DispatchMessage(const Message& message);

@@ -179,7 +179,12 @@ int CDXMAIN::MessageLoop() {
     OnIdle();
     const double elapsed =
         static_cast<double>(stopwatch.Now() - stopwatch.LapMark()) * stopwatch.SecondsPerTick();
-    if (elapsed < framePeriod) continue;
+    if (elapsed < framePeriod) {
+      // Asleep until the next frame is due or a message comes: waiting
+      // costs nothing and keeps both as prompt as spinning would.
+      WaitMessage(framePeriod - elapsed);
+      continue;
+    }
     stopwatch.Lap();
     if (const int update = Update(); update != 0) {
       DeviceErrorBox("エラーが発生しました。", update);

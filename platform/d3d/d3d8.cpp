@@ -1,9 +1,11 @@
 #include "platform/d3d/d3d8.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
 #include "platform/backend.h"
+#include "platform/d3d/frame_record.h"
 #include "platform/d3d/rasterizer.h"
 
 namespace platform {
@@ -65,9 +67,11 @@ Direct3DDevice8::Direct3DDevice8(GraphicsHost& host, const D3DPRESENT_PARAMETERS
     stageStates_[stage][D3DTSS_ALPHAARG2] = D3DTA_CURRENT;
   }
   viewport_ = D3DVIEWPORT8{0, 0, static_cast<std::uint32_t>(width_), static_cast<std::uint32_t>(height_), 0.0f, 1.0f};
+  frame_ = std::make_unique<FrameRecord>(*backBuffer_);
 }
 
 Direct3DDevice8::~Direct3DDevice8() {
+  frame_.reset();
   for (Direct3DTexture8*& t : textures_)
     if (t) t->Release();
   if (stream_) stream_->Release();
@@ -75,24 +79,15 @@ Direct3DDevice8::~Direct3DDevice8() {
   host_.ReleaseDevice();
 }
 
+std::uint64_t Direct3DDevice8::Rasterized() const { return frame_->Rasterized(); }
+
 bool Direct3DDevice8::Lost() { return host_.IsLost(); }
 
 HRESULT Direct3DDevice8::Clear(std::uint32_t count, const Rect* rects, std::uint32_t flags, D3DCOLOR color,
                                float, std::uint32_t) {
   if (Lost()) return D3DERR_DEVICELOST;
   if (!(flags & D3DCLEAR_TARGET)) return S_OK;
-  std::uint32_t* pixels = backBuffer_->Pixels();
-  if (count == 0 || rects == nullptr) {
-    std::fill(pixels, pixels + static_cast<size_t>(width_) * height_, color);
-    return S_OK;
-  }
-  for (std::uint32_t i = 0; i < count; ++i) {
-    const int l = std::max(0, rects[i].left), t = std::max(0, rects[i].top);
-    const int r = std::min(width_, rects[i].right), b = std::min(height_, rects[i].bottom);
-    for (int y = t; y < b; ++y)
-      std::fill(pixels + static_cast<long>(y) * width_ + l, pixels + static_cast<long>(y) * width_ + std::max(l, r),
-                color);
-  }
+  frame_->Clear(color, rects, count);
   return S_OK;
 }
 
@@ -111,7 +106,16 @@ HRESULT Direct3DDevice8::EndScene() {
 
 HRESULT Direct3DDevice8::Present(const Rect*, const Rect*, WindowHandle, const void*) {
   if (inScene_) return D3DERR_INVALIDCALL;
-  return host_.Present(backBuffer_->Pixels(), width_, height_);
+  const Direct3DSurface8& back = *backBuffer_;
+  if (frame_->Repeats()) {
+    const HRESULT hr = host_.PresentAgain(back.Pixels(), width_, height_);
+    if (Failed(hr)) frame_->Forget();
+    return hr;
+  }
+  frame_->Flush();
+  const HRESULT hr = host_.Present(back.Pixels(), width_, height_);
+  frame_->Presented(Succeeded(hr));
+  return hr;
 }
 
 HRESULT Direct3DDevice8::TestCooperativeLevel() { return host_.CooperativeLevel(); }
@@ -119,6 +123,7 @@ HRESULT Direct3DDevice8::TestCooperativeLevel() { return host_.CooperativeLevel(
 HRESULT Direct3DDevice8::Reset(D3DPRESENT_PARAMETERS* params) {
   if (params == nullptr) return D3DERR_INVALIDCALL;
   inScene_ = false;
+  frame_->Forget();
   const HRESULT hr = host_.Reset(*params);
   if (Failed(hr)) return hr;
   params_ = *params;
@@ -267,23 +272,12 @@ HRESULT Direct3DDevice8::DrawPrimitive(D3DPRIMITIVETYPE type, std::uint32_t star
   if (primitiveCount == 0) return S_OK;
   if ((startVertex + vertices) * stride_ > stream_->Length()) return D3DERR_INVALIDCALL;
 
-  std::vector<raster::Vertex> v(vertices);
-  std::memcpy(v.data(), stream_->Data() + static_cast<size_t>(startVertex) * stride_, vertices * stride_);
-
   raster::Target target;
-  target.pixels = backBuffer_->Pixels();
   target.pitch = width_;
   target.clipLeft = static_cast<int>(viewport_.X);
   target.clipTop = static_cast<int>(viewport_.Y);
   target.clipRight = static_cast<int>(viewport_.X + viewport_.Width);
   target.clipBottom = static_cast<int>(viewport_.Y + viewport_.Height);
-
-  raster::Texture texture;
-  if (Direct3DTexture8* t = textures_[0]) {
-    texture.pixels = t->Pixels();
-    texture.width = t->Width();
-    texture.height = t->Height();
-  }
 
   raster::States states;
   const std::uint32_t* stage = stageStates_[0];
@@ -294,12 +288,8 @@ HRESULT Direct3DDevice8::DrawPrimitive(D3DPRIMITIVETYPE type, std::uint32_t star
   states.destBlend = renderStates_[D3DRS_DESTBLEND];
   states.cull = renderStates_[D3DRS_CULLMODE];
 
-  if (type == D3DPT_TRIANGLESTRIP) {
-    raster::DrawStrip(target, texture, states, v.data(), static_cast<int>(primitiveCount));
-  } else {
-    for (std::uint32_t i = 0; i < primitiveCount; ++i)
-      raster::DrawStrip(target, texture, states, v.data() + 3 * i, 1);
-  }
+  frame_->Draw(target, textures_[0], states, type == D3DPT_TRIANGLESTRIP,
+               stream_->Data() + static_cast<size_t>(startVertex) * stride_, primitiveCount);
   return S_OK;
 }
 
@@ -309,9 +299,32 @@ std::uint32_t Direct3DResource8::Release() {
   return left;
 }
 
+namespace {
+std::atomic<std::uint64_t> surfacesMade{0};
+}  // namespace
+
 Direct3DSurface8::Direct3DSurface8(GraphicsHost& host, int width, int height, D3DFORMAT format)
     : Direct3DResource8(host), width_(width), height_(height), format_(format),
-      pixels_(static_cast<size_t>(width) * height, 0u) {}
+      pixels_(static_cast<size_t>(width) * height, 0u), serial_(++surfacesMade) {}
+
+Direct3DSurface8::~Direct3DSurface8() {
+  if (frame_ != nullptr) frame_->Accessed(*this, true);  // draws from it still wait
+}
+
+void Direct3DSurface8::Access(bool write) const {
+  if (frame_ != nullptr) frame_->Accessed(*this, write);
+  if (write) ++changes_;
+}
+
+std::uint32_t* Direct3DSurface8::Pixels() {
+  Access(true);
+  return pixels_.data();
+}
+
+const std::uint32_t* Direct3DSurface8::Pixels() const {
+  Access(false);
+  return pixels_.data();
+}
 
 HRESULT Direct3DSurface8::GetDesc(D3DSURFACE_DESC* desc) const {
   if (desc == nullptr) return D3DERR_INVALIDCALL;
@@ -324,7 +337,7 @@ HRESULT Direct3DSurface8::GetDesc(D3DSURFACE_DESC* desc) const {
   return S_OK;
 }
 
-HRESULT Direct3DSurface8::Lock(DeviceCall call, D3DLOCKED_RECT* locked, const Rect* rect) {
+HRESULT Direct3DSurface8::Lock(DeviceCall call, D3DLOCKED_RECT* locked, const Rect* rect, std::uint32_t flags) {
   if (locked == nullptr || locked_) return D3DERR_INVALIDCALL;
   Rect r{0, 0, width_, height_};
   if (rect) {
@@ -335,14 +348,15 @@ HRESULT Direct3DSurface8::Lock(DeviceCall call, D3DLOCKED_RECT* locked, const Re
   }
   const HRESULT hr = host_.Fault(call);
   if (Failed(hr)) return hr;
+  Access(!(flags & D3DLOCK_READONLY));
   locked->Pitch = width_ * 4;
   locked->pBits = pixels_.data() + static_cast<size_t>(r.top) * width_ + r.left;
   locked_ = true;
   return S_OK;
 }
 
-HRESULT Direct3DSurface8::LockRect(D3DLOCKED_RECT* locked, const Rect* rect, std::uint32_t) {
-  return Lock(DeviceCall::LockSurface, locked, rect);
+HRESULT Direct3DSurface8::LockRect(D3DLOCKED_RECT* locked, const Rect* rect, std::uint32_t flags) {
+  return Lock(DeviceCall::LockSurface, locked, rect, flags);
 }
 
 HRESULT Direct3DSurface8::UnlockRect() {
@@ -361,9 +375,10 @@ HRESULT Direct3DTexture8::GetLevelDesc(std::uint32_t level, D3DSURFACE_DESC* des
   return hr;
 }
 
-HRESULT Direct3DTexture8::LockRect(std::uint32_t level, D3DLOCKED_RECT* locked, const Rect* rect, std::uint32_t) {
+HRESULT Direct3DTexture8::LockRect(std::uint32_t level, D3DLOCKED_RECT* locked, const Rect* rect,
+                                   std::uint32_t flags) {
   if (level != 0) return D3DERR_INVALIDCALL;
-  return Lock(DeviceCall::LockTexture, locked, rect);
+  return Lock(DeviceCall::LockTexture, locked, rect, flags);
 }
 
 HRESULT Direct3DTexture8::UnlockRect(std::uint32_t level) {

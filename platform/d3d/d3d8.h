@@ -4,6 +4,7 @@
 // GraphicsHost decides whether creation, reset and present succeed and shows
 // the finished picture.
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "platform/types.h"
@@ -152,11 +153,14 @@ class Direct3DResource8 {
   std::uint32_t refs_ = 1;
 };
 
+class FrameRecord;
+
 // A 32-bit picture in memory (A8R8G8B8 or X8R8G8B8: the top byte is kept
 // as written either way). Locking hands out a pointer into it.
 class Direct3DSurface8 : public Direct3DResource8 {
  public:
   Direct3DSurface8(GraphicsHost& host, int width, int height, D3DFORMAT format);
+  ~Direct3DSurface8() override;
   HRESULT GetDesc(D3DSURFACE_DESC* desc) const;
   // A null rectangle locks the whole surface.
   HRESULT LockRect(D3DLOCKED_RECT* locked, const Rect* rect, std::uint32_t flags);
@@ -164,15 +168,30 @@ class Direct3DSurface8 : public Direct3DResource8 {
 
   int Width() const { return width_; }
   int Height() const { return height_; }
-  std::uint32_t* Pixels() { return pixels_.data(); }
-  const std::uint32_t* Pixels() const { return pixels_.data(); }
+  // Like a lock, the writable pixels count as a change of the contents.
+  std::uint32_t* Pixels();
+  const std::uint32_t* Pixels() const;
+
+  // Unique among all surfaces of the process, and a count that goes up
+  // with every lock or write: together they name the contents.
+  std::uint64_t Serial() const { return serial_; }
+  std::uint64_t Changes() const { return changes_; }
 
  protected:
-  HRESULT Lock(DeviceCall call, D3DLOCKED_RECT* locked, const Rect* rect);
+  HRESULT Lock(DeviceCall call, D3DLOCKED_RECT* locked, const Rect* rect, std::uint32_t flags);
   int width_, height_;
   D3DFORMAT format_;
   std::vector<std::uint32_t> pixels_;
   bool locked_ = false;
+
+ private:
+  friend class FrameRecord;
+  // Drawing still waits on what the frame recorded: a look at the render
+  // target, or a change of a texture it draws from, has it done first.
+  void Access(bool write) const;
+  FrameRecord* frame_ = nullptr;
+  std::uint64_t serial_;
+  mutable std::uint64_t changes_ = 0;
 };
 
 // One-level texture. Managed and system-memory textures need no restoring
@@ -216,6 +235,12 @@ class GraphicsHost {
   // Whether drawing and presenting fail for now (asked on every call).
   virtual bool IsLost() = 0;
   virtual HRESULT Present(const std::uint32_t* pixels, int width, int height) = 0;
+  // The picture of the last successful Present, unchanged: a host need show
+  // it again only when its window asks for it (exposed, resized). Failures
+  // are reported as Present would report them.
+  virtual HRESULT PresentAgain(const std::uint32_t* pixels, int width, int height) {
+    return Present(pixels, width, height);
+  }
   virtual void ReleaseDevice() = 0;
   // Asked before each call that can fail for want of resources; a failure
   // result makes the call fail with it.
@@ -280,13 +305,18 @@ class Direct3DDevice8 {
   // rasterizer.h for the pixel rules.
   HRESULT DrawPrimitive(D3DPRIMITIVETYPE type, std::uint32_t startVertex, std::uint32_t primitiveCount);
 
-  // The back buffer as 0xAARRGGBB words, row by row.
+  // The back buffer as 0xAARRGGBB words, row by row, with everything
+  // drawn so far in it.
   int BackBufferWidth() const { return width_; }
   int BackBufferHeight() const { return height_; }
   std::uint32_t* BackBuffer() { return backBuffer_->Pixels(); }
-  const std::uint32_t* BackBuffer() const { return backBuffer_->Pixels(); }
+  const std::uint32_t* BackBuffer() const { return static_cast<const Direct3DSurface8*>(backBuffer_)->Pixels(); }
   const D3DPRESENT_PARAMETERS& PresentParameters() const { return params_; }
   bool InScene() const { return inScene_; }
+  // Clears and draws carried out on the back buffer so far. Drawing waits
+  // until the picture is needed, and a frame that repeats the picture on
+  // screen is never drawn.
+  std::uint64_t Rasterized() const;
 
   static constexpr int kStages = 8;
 
@@ -297,6 +327,7 @@ class Direct3DDevice8 {
   D3DPRESENT_PARAMETERS params_;
   int width_ = 0, height_ = 0;
   Direct3DSurface8* backBuffer_ = nullptr;
+  std::unique_ptr<FrameRecord> frame_;
   bool inScene_ = false;
 
   Direct3DVertexBuffer8* stream_ = nullptr;

@@ -1,5 +1,7 @@
 #include "platform/headless/headless_backend.h"
 
+#include <algorithm>
+
 namespace platform {
 
 bool HeadlessGraphics::GetDisplayMode(D3DDISPLAYMODE* mode) {
@@ -44,9 +46,16 @@ HRESULT HeadlessGraphics::Present(const std::uint32_t* pixels, int width, int he
   if (lost_) return D3DERR_DEVICELOST;
   if (Failed(presentResult)) return presentResult;
   ++presents;
+  exposed_ = false;
   lastFrame.assign(pixels, pixels + static_cast<size_t>(width) * height);
   lastWidth = width;
   lastHeight = height;
+  return S_OK;
+}
+
+HRESULT HeadlessGraphics::PresentAgain(const std::uint32_t* pixels, int width, int height) {
+  if (exposed_ || lost_ || Failed(presentResult)) return Present(pixels, width, height);
+  ++repeats;
   return S_OK;
 }
 
@@ -123,6 +132,15 @@ void HeadlessBackend::PumpEvents(bool wait) {
     starved = true;
     PostQuitMessage(0);
   }
+}
+
+void HeadlessBackend::WaitForEvents(double seconds) {
+  if (!sleeping) return;
+  ++sleeps;
+  std::int64_t until = now + static_cast<std::int64_t>(seconds * static_cast<double>(frequency) + 0.5);
+  if (!script_.empty()) until = std::min(until, std::max(now, script_.begin()->first));
+  Advance(until - now);
+  RunDue();
 }
 
 int HeadlessBackend::ShowMessageBox(WindowHandle owner, const std::string& text, const std::string& caption,

@@ -40,10 +40,15 @@ class HeadlessGraphics : public GraphicsHost {
   void LoseDevice() { lost_ = true; }
   bool Lost() const { return lost_; }
 
+  // The window needs its picture again, as after being uncovered: the next
+  // repeated picture is shown anew.
+  void Expose() { exposed_ = true; }
+
   // Records.
   std::vector<std::pair<D3DDEVTYPE, std::uint32_t>> createAttempts;
   std::vector<D3DPRESENT_PARAMETERS> resets;
-  int presents = 0;
+  int presents = 0;         // pictures shown
+  int repeats = 0;          // presents of the picture already shown, which showed nothing
   std::vector<std::uint32_t> lastFrame;  // the picture last presented
   int lastWidth = 0, lastHeight = 0;
   bool deviceAlive = false;
@@ -55,11 +60,13 @@ class HeadlessGraphics : public GraphicsHost {
   HRESULT CooperativeLevel() override;
   bool IsLost() override { return lost_; }
   HRESULT Present(const std::uint32_t* pixels, int width, int height) override;
+  HRESULT PresentAgain(const std::uint32_t* pixels, int width, int height) override;
   void ReleaseDevice() override { deviceAlive = false; }
   HRESULT Fault(DeviceCall call) override;
 
  private:
   bool lost_ = false;
+  bool exposed_ = false;
   int lostChecks_ = 0;
 };
 
@@ -95,6 +102,11 @@ class HeadlessBackend : public Backend {
   void Send(MessageKind kind, std::uint64_t wParam = 0, std::int64_t lParam = 0);
   // True once GetMessage had nothing left to wait for and posted a quit.
   bool starved = false;
+  // With sleeping set, waiting for input between frames moves the clock on
+  // to the end of the wait or the next scripted moment, whichever is first;
+  // otherwise the wait returns at once and the loop spins as it always has.
+  bool sleeping = false;
+  int sleeps = 0;
 
   bool foreground = true;
   // Gains or loses the keyboard focus, with the messages a real window gets.
@@ -131,6 +143,7 @@ class HeadlessBackend : public Backend {
   void CloseInputMethod(Window&) override { ++inputMethodClosed; }
   void PumpEvents(bool wait) override;
   void QueueEmpty() override { Advance(idleStep); }
+  void WaitForEvents(double seconds) override;
   int ShowMessageBox(WindowHandle owner, const std::string& text, const std::string& caption,
                      std::uint32_t flags) override;
   GraphicsHost* Graphics() override { return graphics.noGraphics ? nullptr : &graphics; }

@@ -2,7 +2,9 @@
 
 #include <SDL.h>
 
+#include <chrono>
 #include <cstdio>
+#include <thread>
 #include <vector>
 
 #include "platform/cp932.h"
@@ -62,15 +64,21 @@ class SdlGraphics : public GraphicsHost {
   HRESULT CooperativeLevel() override;
   bool IsLost() override { return lost_; }
   HRESULT Present(const std::uint32_t* pixels, int width, int height) override;
+  HRESULT PresentAgain(const std::uint32_t* pixels, int width, int height) override;
   void ReleaseDevice() override;
   void MarkLost() { lost_ = true; }
+  // The window lost what it showed (uncovered, resized, switched).
+  void Expose() { exposed_ = true; }
 
  private:
   bool MakeRenderer(bool vsync);
+  bool MakeTexture();
+  HRESULT Show();
   SdlBackend::Impl& owner_;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
   bool lost_ = false;
+  bool exposed_ = false;
 };
 
 struct SdlBackend::Impl {
@@ -98,8 +106,16 @@ bool SdlGraphics::MakeRenderer(bool vsync) {
   renderer_ = SDL_CreateRenderer(owner_.main->window, -1, SDL_RENDERER_ACCELERATED | sync);
   if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(owner_.main->window, -1, SDL_RENDERER_SOFTWARE);
   if (renderer_ == nullptr) return false;
-  texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, kLogicalWidth,
+  return MakeTexture();
+}
+
+bool SdlGraphics::MakeTexture() {
+  // The back buffer's words in the layout SDL calls RGB888: the top byte is
+  // not shown, as a display shows an X8R8G8B8 buffer, and nothing blends
+  // it into the black around the picture.
+  texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, kLogicalWidth,
                                kLogicalHeight);
+  if (texture_ != nullptr) SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_NONE);
   return texture_ != nullptr;
 }
 
@@ -118,10 +134,8 @@ HRESULT SdlGraphics::Reset(const D3DPRESENT_PARAMETERS&) {
   // making again after SDL reported a reset.
   if (lost_ || texture_ == nullptr) {
     if (texture_) SDL_DestroyTexture(texture_);
-    texture_ = renderer_ ? SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                             kLogicalWidth, kLogicalHeight)
-                         : nullptr;
-    if (texture_ == nullptr) return D3DERR_DEVICELOST;
+    texture_ = nullptr;
+    if (renderer_ == nullptr || !MakeTexture()) return D3DERR_DEVICELOST;
   }
   lost_ = false;
   return S_OK;
@@ -134,6 +148,19 @@ HRESULT SdlGraphics::Present(const std::uint32_t* pixels, int width, int height)
   if (renderer_ == nullptr || texture_ == nullptr) return E_FAIL;
   if (width != kLogicalWidth || height != kLogicalHeight) return D3DERR_INVALIDCALL;
   if (SDL_UpdateTexture(texture_, nullptr, pixels, width * 4) != 0) return E_FAIL;
+  return Show();
+}
+
+HRESULT SdlGraphics::PresentAgain(const std::uint32_t*, int width, int height) {
+  if (lost_) return D3DERR_DEVICELOST;
+  if (renderer_ == nullptr || texture_ == nullptr) return E_FAIL;
+  if (width != kLogicalWidth || height != kLogicalHeight) return D3DERR_INVALIDCALL;
+  // The texture still holds the picture; the window has it unless it lost it.
+  return exposed_ ? Show() : S_OK;
+}
+
+HRESULT SdlGraphics::Show() {
+  exposed_ = false;
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
   int outputWidth = 0, outputHeight = 0;
@@ -273,7 +300,13 @@ void SdlBackend::Impl::Translate(const SDL_Event& e) {
           SDL_RestoreWindow(main->window);
           post(MessageKind::SysCommand, SC_MAXIMIZE);
           break;
-        case SDL_WINDOWEVENT_EXPOSED: post(MessageKind::Paint); break;
+        case SDL_WINDOWEVENT_EXPOSED:
+          graphics.Expose();
+          post(MessageKind::Paint);
+          break;
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_RESTORED: graphics.Expose(); break;
         default: break;
       }
       break;
@@ -329,6 +362,18 @@ void SdlBackend::PumpEvents(bool wait) {
     }
   }
   while (SDL_PollEvent(&e)) impl_->Translate(e);
+}
+
+void SdlBackend::WaitForEvents(double seconds) {
+  if (!impl_->ok) return;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  SDL_Event e;
+  if (const int ms = static_cast<int>(seconds * 1000); ms > 0 && SDL_WaitEventTimeout(&e, ms)) {
+    impl_->Translate(e);
+    return;
+  }
+  // SDL waits in whole milliseconds; the rest of one is slept precisely.
+  std::this_thread::sleep_until(deadline);
 }
 
 int SdlBackend::ShowMessageBox(WindowHandle owner, const std::string& text, const std::string& caption,

@@ -20,6 +20,7 @@ class SdlBackend : public Backend {
   bool IsForeground(const Window& window) override;
   void CloseInputMethod(Window& window) override;
   void PumpEvents(bool wait) override;
+  void WaitForEvents(double seconds) override;
   int ShowMessageBox(WindowHandle owner, const std::string& text, const std::string& caption,
                      std::uint32_t flags) override;
   GraphicsHost* Graphics() override;
