@@ -104,6 +104,57 @@ TEST_F(DemoStoryTest, NewGameStartsTheStory) {
   EXPECT_GT(app.saveState.messageId, first);
 }
 
+TEST_F(DemoStoryTest, AWaitingGameNeitherDrawsNorShowsUntilItsPictureChanges) {
+  const platform::HeadlessGraphics& g = backend.graphics;
+  auto still = [&](const char* where) {
+    SCOPED_TRACE(where);
+    const int presents = g.presents, repeats = g.repeats;
+    const std::uint64_t drawn = app.direct3DDevice->Rasterized();
+    Frames(60);
+    EXPECT_EQ(g.presents, presents);
+    EXPECT_EQ(app.direct3DDevice->Rasterized(), drawn);
+    EXPECT_EQ(g.repeats, repeats + 60) << "every frame still presents";
+  };
+  ReachTitle();
+  MoveTo(100, 100);
+  Frames(5);
+  still("the title");
+  const std::vector<std::uint32_t> title = g.lastFrame;
+  int presents = g.presents;
+  MoveTo(401, 378);  // over the first row
+  Frame();
+  EXPECT_EQ(g.presents, presents + 1);
+  EXPECT_NE(g.lastFrame, title);
+  MoveTo(100, 100);
+  Frame();
+  EXPECT_EQ(g.lastFrame, title) << "the same picture as before";
+
+  presents = g.presents;
+  backend.graphics.Expose();
+  Frame();
+  EXPECT_EQ(g.presents, presents + 1) << "exposed";
+  app.SetFullScreen(1);
+  Frame();
+  EXPECT_EQ(g.presents, presents + 2) << "reset for full screen";
+  app.SetFullScreen(0);
+  Frame();
+  EXPECT_EQ(g.presents, presents + 3) << "reset for the window";
+  EXPECT_EQ(g.lastFrame, title);
+
+  ClickAt(401, 378);
+  Frames(300);
+  ASSERT_EQ(app.ScreenMode, 9);
+  still("a typed message waiting for its click");
+  const int message = app.saveState.messageId;
+  presents = g.presents;
+  ClickAt(400, 300);
+  Frames(300);
+  EXPECT_GT(app.saveState.messageId, message);
+  EXPECT_GT(g.presents, presents);
+  still("the next message");
+  Boxes();
+}
+
 TEST_F(DemoStoryTest, SaveFromTheGameWritesTheSlotAndGoesOn) {
   PlayTo(2);
   const SaveState live = app.saveState;

@@ -152,6 +152,55 @@ TEST(Pacing, FramesStartSixteenMillisecondsApartAndLateFramesAreNotMadeUp) {
   EXPECT_EQ(frame.shutdowns, 1);
 }
 
+TEST(Pacing, SleepingBetweenFramesKeepsTheirStartsAndWakesForEachMessage) {
+  // The same run spinning and sleeping between frames.
+  struct Run {
+    std::vector<std::int64_t> starts, handled;  // clock at each frame and at each message
+    int sleeps = 0;
+  };
+  struct Frame : RecordingFrame {
+    HeadlessBackend* backend = nullptr;
+    std::vector<std::int64_t> handledAt;
+    std::int64_t WindowProc(WindowHandle window, MessageKind message, std::uint64_t wParam,
+                            std::int64_t lParam) override {
+      if (message == MessageKind::User) handledAt.push_back(backend->now);
+      return RecordingFrame::WindowProc(window, message, wParam, lParam);
+    }
+  };
+  constexpr std::int64_t kSpin = 10;
+  auto run = [](bool sleeping) {
+    HeadlessBackend backend;
+    backend.sleeping = sleeping;
+    backend.idleStep = kSpin;
+    for (int ms : {5, 23, 24, 70}) backend.AtMs(ms, [&backend] { backend.Send(MessageKind::User); });
+    Frame frame;
+    frame.backend = &backend;
+    frame.onUpdate = QuitAfter(8, [&](int n) {
+      if (n == 4) backend.AdvanceMs(20);  // a slow frame, during which a message comes
+    });
+    EXPECT_EQ(RunFrame(frame), 0);
+    return Run{frame.frameStarts, frame.handledAt, backend.sleeps};
+  };
+  const Run spun = run(false), slept = run(true);
+  EXPECT_EQ(spun.sleeps, 0);
+  EXPECT_GT(slept.sleeps, 0);
+  for (const Run* r : {&spun, &slept}) {
+    ASSERT_EQ(r->starts.size(), 8u);
+    for (size_t i = 1; i < r->starts.size(); ++i) {
+      const std::int64_t gap = r->starts[i] - r->starts[i - 1], least = i == 4 ? 20000 : 16000;
+      EXPECT_GE(gap, least) << i;
+      EXPECT_LE(gap, least + kSpin) << i;
+    }
+    // Handled as soon as they come, the last one once the slow frame is over.
+    ASSERT_EQ(r->handled.size(), 4u);
+    const std::int64_t due[] = {5000, 23000, 24000, r->starts[3] + 20000};
+    for (size_t i = 0; i < 4; ++i) {
+      EXPECT_GE(r->handled[i], due[i]) << i;
+      EXPECT_LE(r->handled[i], due[i] + kSpin) << i;
+    }
+  }
+}
+
 TEST(Pacing, InactiveWindowRunsNoFrameButHandlesMessages) {
   HeadlessBackend backend;
   backend.foreground = false;
