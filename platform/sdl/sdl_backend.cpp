@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <thread>
 #include <vector>
 
@@ -100,11 +101,45 @@ bool SdlGraphics::GetDisplayMode(D3DDISPLAYMODE* mode) {
   return true;
 }
 
+namespace {
+
+// Whether the display's GL draws on the processor (Mesa without graphics
+// hardware, as under Xvfb): showing a picture through it costs about 5 ms
+// of processor time, through SDL's software renderer, which writes the
+// window's pixels in shared memory, about 0.2 ms (bench/present_bench).
+// Asked of a hidden window of its own, so that the game's window is never
+// made again for a renderer it does not keep.
+bool GlDrawsOnTheProcessor() {
+  SDL_Window* probe = SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+  if (probe == nullptr) return false;
+  bool onProcessor = false;
+  if (SDL_GLContext context = SDL_GL_CreateContext(probe)) {
+    using GetString = const unsigned char* (*)(unsigned);
+    const auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    constexpr unsigned kGlRenderer = 0x1F01;
+    const char* name = getString ? reinterpret_cast<const char*>(getString(kGlRenderer)) : nullptr;
+    onProcessor = name != nullptr && (std::strstr(name, "llvmpipe") || std::strstr(name, "softpipe") ||
+                                      std::strstr(name, "Software Rasterizer"));
+    SDL_GL_DeleteContext(context);
+  }
+  SDL_DestroyWindow(probe);
+  return onProcessor;
+}
+
+}  // namespace
+
 bool SdlGraphics::MakeRenderer(bool vsync) {
   if (owner_.main == nullptr) return false;
-  const Uint32 sync = vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
-  renderer_ = SDL_CreateRenderer(owner_.main->window, -1, SDL_RENDERER_ACCELERATED | sync);
-  if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(owner_.main->window, -1, SDL_RENDERER_SOFTWARE);
+  SDL_Window* window = owner_.main->window;
+  // A renderer named by the user is taken, whatever it costs.
+  if (SDL_GetHint(SDL_HINT_RENDER_DRIVER) != nullptr || !GlDrawsOnTheProcessor()) {
+    renderer_ = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | (vsync ? SDL_RENDERER_PRESENTVSYNC : 0));
+  }
+  if (renderer_ == nullptr) {
+    // The window's own pixels, not a GL texture standing in for them.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    renderer_ = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+  }
   if (renderer_ == nullptr) return false;
   return MakeTexture();
 }

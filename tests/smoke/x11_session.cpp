@@ -18,6 +18,10 @@ void Nap(int ms) {
   nanosleep(&t, nullptr);
 }
 
+// A window of the game may go while the tree is walked (SDL makes its
+// window again for the renderer it picks); the walk skips it.
+int IgnoreVanishedWindow(Display*, XErrorEvent*) { return 0; }
+
 }  // namespace
 
 XvfbSession::XvfbSession() {
@@ -36,6 +40,7 @@ XvfbSession::XvfbSession() {
     for (int i = 0; i < 100 && display_ == nullptr; ++i) {
       Nap(50);
       display_ = XOpenDisplay(name_.c_str());
+      if (display_ != nullptr) XSetErrorHandler(IgnoreVanishedWindow);
       int status = 0;
       if (display_ == nullptr && waitpid(server_, &status, WNOHANG) == server_) break;
     }
