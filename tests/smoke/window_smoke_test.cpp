@@ -59,3 +59,35 @@ TEST(RealWindow, OpensRendersWhiteRefusesASecondStartAndQuitsOnYes) {
             std::to_string(qh - 16) + " click 1");  // the left button, Yes
   EXPECT_EQ(x.WaitExit(game, 20), 0);
 }
+
+TEST(RealWindow, AStillPictureIsDrawnAgainWhenTheWindowIsUncovered) {
+  XvfbSession x;
+  ASSERT_TRUE(x.Ok()) << "Xvfb did not start";
+  x.StartGame();
+  const Window w = x.WaitForWindow(kCaption, 20);
+  ASSERT_NE(w, 0u) << "no window titled " << kCaption;
+  // Past the logo and the attention notice to the title, which then keeps
+  // still with the pointer off its buttons.
+  const std::string at = "mousemove --window " + std::to_string(w) + " 400 300 ";
+  x.Xdotool(at + "sleep 1 click 1 sleep 1 click 1 sleep 2");
+  const unsigned long sky = x.Pixel(w, 100, 100);
+  ASSERT_NE(sky, 0xFFFFFFul) << "not on the title";
+
+  Display* d = x.display();
+  XSetWindowAttributes attributes{};
+  attributes.override_redirect = True;
+  attributes.background_pixel = 0x00FF00;
+  const Window cover = XCreateWindow(d, DefaultRootWindow(d), 0, 0, 1280, 1024, 0, CopyFromParent, InputOutput,
+                                     CopyFromParent, CWOverrideRedirect | CWBackPixel, &attributes);
+  XMapRaised(d, cover);
+  XSync(d, False);
+  usleep(300000);
+  XDestroyWindow(d, cover);
+  XSync(d, False);
+  unsigned long shown = 0;
+  for (int i = 0; i < 40 && shown != sky; ++i) {
+    usleep(50000);
+    shown = x.Pixel(w, 100, 100);
+  }
+  EXPECT_EQ(shown, sky);
+}
