@@ -2,7 +2,9 @@
 // offers: each renderer, the picture uploaded with SDL_UpdateTexture or
 // written into a locked streaming texture, as ARGB8888 or RGB888, into a
 // window of the picture's size or scaled into a larger one. Needs a display
-// (DISPLAY); process CPU time counts the GL driver's threads too.
+// (DISPLAY); process CPU time counts the GL driver's threads too. The game
+// shows through SDL_UpdateTexture into an RGB888 texture, with the software
+// renderer where GL draws on the processor.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
@@ -19,6 +21,9 @@ enum Upload { kUpdate, kLock };
 struct Window {
   Window(const char* driver, Uint32 format, int width, int height) {
     SDL_SetHint(SDL_HINT_RENDER_DRIVER, driver);
+    // As the game does: the software renderer writes the window's own
+    // pixels, not a GL texture standing in for them.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, std::strcmp(driver, "software") == 0 ? "0" : nullptr);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return;
     window = SDL_CreateWindow("present_bench", 0, 0, width, height, SDL_WINDOW_SHOWN);
     if (window == nullptr) return;
