@@ -110,6 +110,7 @@ HRESULT Direct3DDevice8::EndScene() {
 }
 
 HRESULT Direct3DDevice8::Present(const Rect*, const Rect*, WindowHandle, const void*) {
+  FrameShown();
   if (inScene_) return D3DERR_INVALIDCALL;
   return host_.Present(backBuffer_->Pixels(), width_, height_);
 }

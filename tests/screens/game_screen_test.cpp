@@ -10,6 +10,7 @@
 using namespace Kestrune::GRAPHICS;
 using platform::DIK_B;
 using platform::DIK_L;
+using platform::DIK_RETURN;
 using platform::DIK_S;
 using platform::DIK_SPACE;
 
@@ -170,6 +171,29 @@ TEST_F(GameScreen, HidingTheWindowStopsTheScriptsAndTheClickThatShowsItIsNotPass
   Click(400, 300);
   Frame();
   EXPECT_EQ(Infos(), (std::vector<std::string>{"one", "two"}));
+}
+
+TEST_F(GameScreen, QuickTapsBetweenTwoFramesAreNotLost) {
+  using platform::MessageKind;
+  StartGame();
+  // Pressed and released before one frame, as a touchpad tap arrives.
+  Post(MessageKind::RButtonDown, 0, Point(400, 300));
+  Post(MessageKind::RButtonUp, 0, Point(400, 300));
+  DeliveredFrame();
+  EXPECT_EQ(app.MessageWindowHidden, 1) << "a quick right click hides the window";
+  Post(MessageKind::LButtonDown, 0, Point(400, 300));
+  Post(MessageKind::LButtonUp, 0, Point(400, 300));
+  DeliveredFrame();
+  DeliveredFrame();
+  EXPECT_EQ(app.MessageWindowHidden, 0) << "a quick left click shows it again";
+  EXPECT_TRUE(Infos().empty());
+
+  Frames(3);  // the window's own motion
+  PressKey(DIK_RETURN);
+  LiftKey(DIK_RETURN);
+  Frame();
+  Frame();
+  EXPECT_EQ(Infos(), std::vector<std::string>{"one"}) << "an Enter tap between two polls advances";
 }
 
 TEST_F(GameScreen, AWaitThatEndsWhileTheWindowIsHiddenIsSeenOnlyOnceItIsShown) {

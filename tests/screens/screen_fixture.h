@@ -51,6 +51,17 @@ class ScreenFixture : public ::testing::Test {
   void Frames(int n) {
     for (int i = 0; i < n; ++i) Frame();
   }
+  // Queues input as the window system delivers it; DeliveredFrame first
+  // takes the queue as the main loop does, then runs one frame.
+  void Post(platform::MessageKind kind, std::uint64_t wParam = 0, std::int64_t lParam = 0) {
+    platform::PostMessage(app.mainWindow, kind, wParam, lParam);
+  }
+  void DeliveredFrame() {
+    platform::Message m;
+    while (platform::PeekMessage(&m, true))
+      if (m.kind != platform::MessageKind::Quit) app.DispatchWindowMessage(m);
+    Frame();
+  }
   // The start frame and the boot: the next frame is the logo's set-up.
   void Boot() { Frames(2); }
 
