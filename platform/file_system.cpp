@@ -2,11 +2,13 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
+#include <map>
 #include <vector>
 
 namespace platform {
@@ -123,6 +125,44 @@ mode_t NewFileMode() {
     return m;
   }();
   return 0666 & ~mask;
+}
+
+// The descriptors behind the paths WriteTempFile handed out. Never
+// destroyed: holders of copies are closed during static destruction.
+std::map<std::string, int>& TemporaryCopies() {
+  static auto* copies = new std::map<std::string, int>;
+  return *copies;
+}
+
+// A file in `folder` that has no name, so nothing of it outlives the
+// process however it ends.
+int OpenUnnamed(const std::string& folder) {
+  int fd = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_EXCL | O_CLOEXEC, 0600);
+  if (fd >= 0 || (errno != EOPNOTSUPP && errno != EISDIR)) return fd;
+  // A file system without unnamed files: a named one, unlinked at once.
+  std::string name = folder + "/APPTMPXXXXXX";
+  fd = ::mkostemp(name.data(), O_CLOEXEC);
+  if (fd >= 0) ::unlink(name.c_str());
+  return fd;
+}
+
+// A copy's path is its descriptor's, and ordinary opens take the lowest
+// free numbers. Copies keep theirs in the upper half of the first 1024,
+// rising and starting again at the bottom of that range, so the path of a
+// deleted copy does not soon name another file.
+int Renumbered(int fd) {
+  static int next = 0;
+  rlimit limit{};
+  const int top = ::getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < 1024
+                      ? static_cast<int>(limit.rlim_cur)
+                      : 1024;
+  const int bottom = top / 2;
+  if (next < bottom || next >= top) next = bottom;
+  const int moved = ::fcntl(fd, F_DUPFD_CLOEXEC, next);
+  if (moved < 0) return fd;  // no room up there: the number it has
+  ::close(fd);
+  next = moved + 1;
+  return moved;
 }
 
 }  // namespace
@@ -254,19 +294,27 @@ WriteResult WriteWholeFile(std::string_view path, const void* data, std::size_t 
 
 bool WriteTempFile(const void* data, std::size_t count, std::string* path) {
   const char* dir = std::getenv("TMPDIR");
-  std::string name = std::string(dir != nullptr && *dir != '\0' ? dir : "/tmp") + "/APPTMPXXXXXX";
-  const int fd = ::mkstemp(name.data());
+  int fd = OpenUnnamed(dir != nullptr && *dir != '\0' ? dir : "/tmp");
   if (fd < 0) return false;
-  const bool written = WriteAll(fd, data, count);
-  if (::close(fd) != 0 || !written) {
-    ::unlink(name.c_str());
+  fd = Renumbered(fd);
+  if (!WriteAll(fd, data, count)) {
+    ::close(fd);
     return false;
   }
-  *path = name;
+  *path = "/proc/self/fd/" + std::to_string(fd);
+  TemporaryCopies()[*path] = fd;
   return true;
 }
 
+bool IsTemporaryCopy(std::string_view path) { return TemporaryCopies().count(std::string(path)) != 0; }
+
 bool DeleteFile(std::string_view path) {
+  auto& copies = TemporaryCopies();
+  if (auto it = copies.find(std::string(path)); it != copies.end()) {
+    ::close(it->second);
+    copies.erase(it);
+    return true;
+  }
   std::string found;
   return FindFile(path, &found) && ::unlink(found.c_str()) == 0;
 }

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdio>
 #include <string>
 
 #include "tests/support/scratch_dir.h"
@@ -130,7 +131,7 @@ TEST(FileSystem, AShortWriteFailsAndKeepsThePreviousFile) {
   EXPECT_EQ(ScratchDir::List("config"), "conf.dat");
 }
 
-TEST(FileSystem, TemporaryCopiesGoToTmpdirWithTheirPrefix) {
+TEST(FileSystem, TemporaryCopiesLiveInTmpdirWithoutAName) {
   ScratchDir dir;
   ScratchDir::MakeDir("tmp");
   const char* saved = std::getenv("TMPDIR");
@@ -147,9 +148,19 @@ TEST(FileSystem, TemporaryCopiesGoToTmpdirWithTheirPrefix) {
     ::unsetenv("TMPDIR");
   }
   ASSERT_TRUE(written);
-  EXPECT_EQ(path.rfind(dir.path() + "/tmp/APPTMP", 0), 0u) << path;
+  EXPECT_TRUE(IsTemporaryCopy(path));
+  EXPECT_EQ(ScratchDir::List("tmp"), "");
   EXPECT_EQ(ScratchDir::Read(path), "voice");
   EXPECT_FALSE(writtenWithoutFolder);
+
+  // A stream still reading the copy (a playing channel) outlives its deletion.
+  std::FILE* stream = std::fopen(path.c_str(), "rb");
+  ASSERT_NE(stream, nullptr);
   EXPECT_TRUE(DeleteFile(path));
+  EXPECT_FALSE(IsTemporaryCopy(path));
   EXPECT_FALSE(DeleteFile(path));
+  char bytes[8] = {};
+  EXPECT_EQ(std::fread(bytes, 1, sizeof bytes, stream), 5u);
+  EXPECT_STREQ(bytes, "voice");
+  std::fclose(stream);
 }

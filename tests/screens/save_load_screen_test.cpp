@@ -10,6 +10,7 @@
 #include "game/script/cscript.h"
 #include "game/screens/screen_pattern.h"
 #include "game/screens/stream_files.h"
+#include "platform/file_system.h"
 #include "tests/screens/ogg_fixture.h"
 #include "tests/screens/screen_fixture.h"
 
@@ -309,7 +310,7 @@ TEST_F(SaveLoadScreen, LoadingReplacesTheStoryRestartsItsStreamsAndResumes) {
     SCOPED_TRACE(testing::Message() << "channel " << s.channel);
     const Kestrune::SYSTEM::CFILE& holder = app.SoundFileHolders[s.holder];
     const Kestrune::SOUND::CC3DSoundBGM& channel = app.StreamChannels[s.channel];
-    EXPECT_NE(holder.FileName().find("APPTMP"), std::string::npos);
+    EXPECT_TRUE(platform::IsTemporaryCopy(holder.FileName()));
     EXPECT_EQ(ScratchDir::Read(holder.FileName()), s.bytes);
     EXPECT_EQ(channel.path, holder.FileName());
     EXPECT_EQ(channel.category, s.category);

@@ -10,6 +10,7 @@
 #include "engine/graphics/system_motions.h"
 #include "game/screens/screen_pattern.h"
 #include "game/screens/stream_files.h"
+#include "platform/file_system.h"
 #include "tests/screens/ogg_fixture.h"
 #include "tests/screens/screen_fixture.h"
 
@@ -124,7 +125,7 @@ TEST_F(TitleScreen, SetUpFadesTheLayersInThenStartsTheLoopingTitleMusic) {
   // The music took the one sound path: its temporary copy, then the channel.
   const Kestrune::SYSTEM::CFILE& holder = app.SoundFileHolders[kMusicHolder];
   EXPECT_TRUE(holder.DeletesOnClose());
-  EXPECT_NE(holder.FileName().find("APPTMP"), std::string::npos);
+  EXPECT_TRUE(platform::IsTemporaryCopy(holder.FileName()));
   EXPECT_EQ(ScratchDir::Read(holder.FileName()), music);
   const Kestrune::SOUND::CC3DSoundBGM& channel = app.StreamChannels[0];
   EXPECT_EQ(channel.category, 2);
@@ -211,7 +212,7 @@ TEST_F(TitleScreen, EachRowLeavesForItsScreenAndTheLeaveKeepsTheMusicAndEmptiesT
     EXPECT_EQ(app.backlog.texts[7][0], '\0');
     EXPECT_EQ(app.BacklogRing->cursor, 0);
     EXPECT_TRUE(ScratchDir::Exists("config/conf.dat"));
-    EXPECT_EQ(app.SoundFileHolders[kMusicHolder].FileName().find("APPTMP") != std::string::npos, true)
+    EXPECT_TRUE(platform::IsTemporaryCopy(app.SoundFileHolders[kMusicHolder].FileName()))
         << "the title music's file stays for the next screen";
   }
 }

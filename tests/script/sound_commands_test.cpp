@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/sound/cc3dsoundbgm.h"
+#include "platform/file_system.h"
 #include "tests/script/ogg_fixture.h"
 #include "tests/script/script_fixture.h"
 #include "tools/pack_writer.h"
@@ -150,7 +151,7 @@ TEST_F(SoundCommandTest, LoadOpensTheStreamWithItsGeometryWithoutPlaying) {
     const Kestrune::SYSTEM::CFILE& holder = app.SoundFileHolders[s.holder];
     EXPECT_TRUE(holder.DeletesOnClose());
     EXPECT_EQ(channel.path, holder.FileName());
-    EXPECT_NE(holder.FileName().find("APPTMP"), std::string::npos);
+    EXPECT_TRUE(platform::IsTemporaryCopy(holder.FileName()));
     EXPECT_EQ(ReadAll(holder.FileName()), ReadAll("data/bgm/tone.ogg"));
   }
   // Each stream has its own holder.
