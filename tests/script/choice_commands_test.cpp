@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <tuple>
+
+#include "engine/graphics/key_effects.h"
 #include "engine/graphics/motion_keywords.h"
 #include "tests/script/runner_fixture.h"
 
@@ -43,6 +46,14 @@ class ChoiceTest : public RunnerTest {
       button->LoadImage(("data/if/sel" + std::to_string(i) + "_n.png").c_str());
     }
     return script;
+  }
+  // Two presses of down with the pointer at (0, 0).
+  void FocusSecondChoice(CSCRIPT& script) {
+    app.mouseState.x = app.mouseState.y = 0;
+    for (int press = 0; press < 2; ++press) {
+      PressDirection(kDown);
+      Frame(script);
+    }
   }
   CDXLAYER* Button(int i) const { return scene.Layer(scene.FindLayer(("Sel" + std::to_string(i)).c_str())); }
   std::string Image(int i) const { return Button(i)->imagePath; }
@@ -126,6 +137,33 @@ TEST_F(ChoiceTest, KeysMoveTheFocusRoundTheListAndTheMouseDropsIt) {
   EXPECT_EQ(app.ChoiceCursor, -1) << "moving the mouse wins in the same frame";
 }
 
+// The focus point sits just inside the focused button's top-left corner
+// wherever its alignment puts that corner, and just outside the others'.
+class ChoiceAlignmentTest : public ChoiceTest, public testing::WithParamInterface<std::tuple<double, double>> {};
+
+TEST_P(ChoiceAlignmentTest, TheFocusTakesTheFocusedButton) {
+  const auto [alignX, alignY] = GetParam();
+  auto script = OpenList();
+  for (int i = 1; i <= 3; ++i) {
+    using Kestrune::GRAPHICS::ApplyMotionKey;
+    using Kestrune::GRAPHICS::KeyManner;
+    ApplyMotionKey(*Button(i), {0, MP::ALIGNX, alignX}, KeyManner::Normal);
+    ApplyMotionKey(*Button(i), {0, MP::ALIGNY, alignY}, KeyManner::Normal);
+  }
+  FocusSecondChoice(*script);
+  ASSERT_EQ(app.ChoiceCursor, 1);
+  for (int i = 1; i <= 3; ++i) EXPECT_EQ(Button(i)->hover, i == 2 ? 1 : 0) << "button " << i;
+  PressButton(kEnter);
+  Frame(*script);
+  ReleaseButton(kEnter);
+  Frame(*script);
+  EXPECT_EQ(Boxes("情報"), std::vector<std::string>{"two"});
+}
+
+// ALIGNX and ALIGNY key values: 0.5 truncates to the left (top) edge.
+INSTANTIATE_TEST_SUITE_P(KeyValues, ChoiceAlignmentTest,
+                         testing::Combine(testing::Values(0.0, 0.5, 1.0, 2.0), testing::Values(0.0, 0.5, 1.0, 2.0)));
+
 TEST_F(ChoiceTest, ThePointerHoversPressesAndTakesAChoice) {
   app.SkipState = 1;
   app.AutoState = 1;
@@ -161,11 +199,7 @@ TEST_F(ChoiceTest, ThePointerHoversPressesAndTakesAChoice) {
 
 TEST_F(ChoiceTest, EnterPressesAndTakesTheFocusedChoice) {
   auto script = OpenList();
-  app.mouseState.x = app.mouseState.y = 0;
-  PressDirection(kDown);
-  Frame(*script);
-  PressDirection(kDown);
-  Frame(*script);
+  FocusSecondChoice(*script);
   ASSERT_EQ(app.ChoiceCursor, 1);
   PressButton(kEnter);
   Frame(*script);
