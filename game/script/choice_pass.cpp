@@ -78,6 +78,11 @@ void TakeChoice(CSCRIPT& script, int i, CDXLAYER& button) {
   script.choicesOpen = 0;
   PlayClickSound();
   script.waitSeconds = 0;
+  // The choice ends the wait the list replaced: a question still typing, or
+  // clicks left over from an earlier InputWait.
+  script.typing = 0;
+  script.clicksLeft = 0;
+  script.timedWaitSeconds = 0;
   SetLayersSkip(script.layerManager, 0);
   app.SkipState = 2;
   script.skipFlag = 0;
