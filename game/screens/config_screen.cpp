@@ -11,6 +11,7 @@
 #include "engine/system/cmain.h"
 #include "game/app/capp.h"
 #include "game/script/cscript.h"
+#include "game/script/message_font.h"
 #include "game/screens/config_layers.h"
 #include "game/screens/screen_pattern.h"
 #include "game/screens/screen_sound.h"
@@ -243,13 +244,8 @@ void RefreshGameMessage(CAPP& app) {
     }
     app.MessageBoxNumber = config.boxImageNumber;
   }
-  using namespace platform;
-  const int face = config.fontChoice == 'g' ? app.GothicFaceIndex : app.MinchoFaceIndex;
-  app.MessageFont = CreateFont(24, 12, 0, 0, FW_NORMAL, 0, 0, 0, SHIFTJIS_CHARSET, OUT_DEFAULT_PRECIS,
-                               CLIP_DEFAULT_PRECIS, ANTIALIASED_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
-                               app.FaceName(face));
   CDXMOTIONMANAGER* motion = MessageMotion(app);
-  if (motion != nullptr) motion->font = app.MessageFont;
+  RenewMessageFont(app, app.motionList, motion);
 
   CDXLAYER* layer = scene != nullptr ? scene->Layer(app.MessageLayerId) : nullptr;
   if (layer == nullptr || layer->kind != kLayerText) return;

@@ -85,8 +85,9 @@ void StoreSettings(CAPP& app) { StoreConfigFile(app.configData); }
 void StartTitleMusic(CAPP& app) {
   CreateStreamFromFile(app, 0, app.SoundFileHolders[kMusicHolder], kTitleMusic, kMusicCategory, kMusicSegments,
                        kMusicSeconds);
-  PlayStreamChannel(app, 0);
+  // Before playing: the first fill already reads the loop flag.
   SetStreamLoop(app, 0, 1);
+  PlayStreamChannel(app, 0);
 }
 
 void SetUp(CAPP& app, const TitleTables& t) {

@@ -168,6 +168,11 @@ struct Edge {
   }
 };
 
+// Pixel edges of positions far off any target are bounded before they
+// become ints (callers pass no NaN).
+int CeilEdge(double v) { return static_cast<int>(std::ceil(std::clamp(v, -1e9, 1e9))); }
+int FloorEdge(double v) { return static_cast<int>(std::floor(std::clamp(v, -1e9, 1e9))); }
+
 Edge MakeEdge(const Vertex& i, const Vertex& j) {
   Edge e{i.x, i.y, static_cast<double>(j.x) - i.x, static_cast<double>(j.y) - i.y, false};
   e.topLeft = (e.dy == 0 && e.dx > 0) || e.dy < 0;
@@ -186,10 +191,10 @@ bool DrawAlignedQuad(const Target& target, const Texture& texture, const States&
   if (static_cast<double>(tr.u - tl.u) * w != static_cast<double>(tr.x) - tl.x) return false;
   if (static_cast<double>(bl.v - tl.v) * h != static_cast<double>(bl.y) - tl.y) return false;
 
-  const int x0 = std::max(static_cast<int>(std::ceil(tl.x)), target.clipLeft);
-  const int x1 = std::min(static_cast<int>(std::ceil(tr.x)), target.clipRight);
-  const int y0 = std::max(static_cast<int>(std::ceil(tl.y)), target.clipTop);
-  const int y1 = std::min(static_cast<int>(std::ceil(bl.y)), target.clipBottom);
+  const int x0 = std::max(CeilEdge(tl.x), target.clipLeft);
+  const int x1 = std::min(CeilEdge(tr.x), target.clipRight);
+  const int y0 = std::max(CeilEdge(tl.y), target.clipTop);
+  const int y1 = std::min(CeilEdge(bl.y), target.clipBottom);
   if (x0 >= x1 || y0 >= y1) return true;
   // Texel of pixel x: floor(u0 * w + x - x_left), the same sum the general path forms.
   const long long tx0 = static_cast<long long>(std::floor(tl.u * w + (x0 - static_cast<double>(tl.x))));
@@ -243,10 +248,10 @@ void DrawTriangle(const Target& target, const Texture& texture, const States& st
 
   const double minY = std::min({a->y, b->y, c->y}), maxY = std::max({a->y, b->y, c->y});
   const double minX = std::min({a->x, b->x, c->x}), maxX = std::max({a->x, b->x, c->x});
-  const int y0 = std::max(static_cast<int>(std::ceil(std::max(minY, -1e9))), target.clipTop);
-  const int y1 = std::min(static_cast<int>(std::floor(std::min(maxY, 1e9))) + 1, target.clipBottom);
-  const int xLo = std::max(static_cast<int>(std::ceil(std::max(minX, -1e9))), target.clipLeft);
-  const int xHi = std::min(static_cast<int>(std::floor(std::min(maxX, 1e9))) + 1, target.clipRight);
+  const int y0 = std::max(CeilEdge(minY), target.clipTop);
+  const int y1 = std::min(FloorEdge(maxY) + 1, target.clipBottom);
+  const int xLo = std::max(CeilEdge(minX), target.clipLeft);
+  const int xHi = std::min(FloorEdge(maxX) + 1, target.clipRight);
   const bool identity = flat && ShadeIsIdentity(states, a->diffuse);
 
   std::uint32_t span[kSpan];

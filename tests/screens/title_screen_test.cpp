@@ -136,6 +136,20 @@ TEST_F(TitleScreen, SetUpFadesTheLayersInThenStartsTheLoopingTitleMusic) {
   EXPECT_EQ(channel.source->loop, 1);
 }
 
+// The title tune is shorter than its ten-second buffer; it loops from the
+// first fill, also when the last music before it played only once.
+TEST_F(TitleScreen, TheTitleMusicLoopsWithoutAGapFromItsFirstPass) {
+  app.StreamChannels[0].SetLoop(0);
+  FadeIn();
+  Kestrune::SOUND::CC3DSoundBGM& channel = app.StreamChannels[0];
+  ASSERT_EQ(channel.playing, 1);
+  backend.audio.Capture(channel.soundBuffer);
+  backend.AdvanceMs(6000);
+  const std::vector<std::uint8_t>& bytes = backend.audio.Heard(channel.soundBuffer);
+  ASSERT_GE(bytes.size(), 2u * 5 * 8000);
+  EXPECT_LT(MeasureTone(bytes).longestQuiet, 8000u / 50);
+}
+
 TEST_F(TitleScreen, TheRowUnderThePointerShowsItsOverOrPressedLayerAndCountsItsFrames) {
   FadeIn();
   MoveTo(340, RowY(2) + 5);
