@@ -67,6 +67,9 @@ class TitleScreen : public ScreenFixture {
     return frames;
   }
   const std::string music = ToneOgg(8000);
+  static std::string Stored(const ConfigData& config) {
+    return std::string(reinterpret_cast<const char*>(&config), sizeof config);
+  }
   CDXLAYER* Layer(int index) { return app.TitleLayers->Layer(index); }
   // The row's normal, over and pressed layers as shown (A = 1) or not.
   std::string RowShows(int row) {
@@ -85,12 +88,12 @@ class TitleScreen : public ScreenFixture {
 TEST_F(TitleScreen, SetUpFadesTheLayersInThenStartsTheLoopingTitleMusic) {
   app.saveState.localClear = 1;
   for (int& flag : app.saveState.RouteFlags) flag = 1;
-  std::remove("config/conf.dat");
+  app.configData.globalClear = 1;
   Frame();
   ASSERT_NE(app.TitleLayers, nullptr);
   ASSERT_EQ(app.TitleLayers->Count(), 16);
   EXPECT_EQ(app.ScreenPhase, 1);
-  EXPECT_EQ(ScratchDir::Read("config/conf.dat").size(), 84356u) << "every set-up frame stores the settings";
+  EXPECT_EQ(ScratchDir::Read("config/conf.dat"), Stored(app.configData)) << "every set-up frame stores the settings";
   EXPECT_EQ(app.saveState.localClear, 0);
   for (int flag : app.saveState.RouteFlags) EXPECT_EQ(flag, 0);
 
@@ -197,7 +200,7 @@ TEST_F(TitleScreen, EachRowLeavesForItsScreenAndTheLeaveKeepsTheMusicAndEmptiesT
     app.backlog.used[7] = 1;
     std::strcpy(app.backlog.texts[7], "old message");
     app.BacklogRing->cursor = 7;
-    std::remove("config/conf.dat");
+    app.configData.textSpeed = c.row;
     ClickRow(c.row);
     ASSERT_EQ(app.ScreenPhase, 3);
     if (c.set != nullptr) {
@@ -210,7 +213,7 @@ TEST_F(TitleScreen, EachRowLeavesForItsScreenAndTheLeaveKeepsTheMusicAndEmptiesT
     EXPECT_EQ(app.backlog.used[7], 0);
     EXPECT_EQ(app.backlog.texts[7][0], '\0');
     EXPECT_EQ(app.BacklogRing->cursor, 0);
-    EXPECT_TRUE(ScratchDir::Exists("config/conf.dat"));
+    EXPECT_EQ(ScratchDir::Read("config/conf.dat"), Stored(app.configData));
     EXPECT_EQ(app.SoundFileHolders[kMusicHolder].FileName().find("APPTMP") != std::string::npos, true)
         << "the title music's file stays for the next screen";
   }
