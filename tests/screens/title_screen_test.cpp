@@ -305,3 +305,35 @@ TEST_F(TitleScreen, ArrowsMoveTheFocusAroundTheRowsAndEnterClicksTheFocusedRow) 
   EXPECT_EQ(app.ScreenPhase, 3);
   EXPECT_EQ(app.TitleNextMode, 10);
 }
+
+TEST_F(TitleScreen, TheRunPhaseStartsFromAnOrdinaryGameOnThePageOfTheLastSave) {
+  app.ReplayState = 1;
+  app.AfterGameMode = 9;
+  app.configData.lastSavePage = 1;
+  app.SlotListPage = 0;
+  FadeIn();
+  Frame();
+  EXPECT_EQ(app.ReplayState, 0);
+  EXPECT_EQ(app.AfterGameMode, 8);
+  EXPECT_EQ(app.SlotListPage, 1);
+}
+
+// Each write syncs the disk, so the fade-in's frames write nothing new: a
+// marker in the file shows whether it was written.
+TEST_F(TitleScreen, TheSettingsFileIsWrittenOnlyWhenTheSettingsChanged) {
+  FadeIn();
+  ScratchDir::Write("config/conf.dat", "marker");
+  Enter();
+  FadeIn();
+  ClickRow(4);
+  Frame();  // leave for the configuration screen
+  EXPECT_EQ(ScratchDir::Read("config/conf.dat"), "marker");
+
+  app.configData.effectSpeed = 6;
+  Enter();
+  Frame();
+  EXPECT_EQ(ScratchDir::Read("config/conf.dat"), Stored(app.configData)) << "the first set-up frame after a change";
+  ScratchDir::Write("config/conf.dat", "marker");
+  FadeIn();
+  EXPECT_EQ(ScratchDir::Read("config/conf.dat"), "marker");
+}
