@@ -323,12 +323,14 @@ TEST_F(TitleScreen, TheRunPhaseStartsFromAnOrdinaryGameOnThePageOfTheLastSave) {
 TEST_F(TitleScreen, TheSettingsFileIsWrittenOnlyWhenTheSettingsChanged) {
   FadeIn();
   ScratchDir::Write("config/conf.dat", "marker");
-  Enter();
-  FadeIn();
   ClickRow(4);
   Frame();  // leave for the configuration screen
+  Enter();  // and back
+  FadeIn();
   EXPECT_EQ(ScratchDir::Read("config/conf.dat"), "marker");
 
+  ClickRow(4);
+  Frame();
   app.configData.effectSpeed = 6;
   Enter();
   Frame();
