@@ -88,7 +88,7 @@ class TitleScreen : public ScreenFixture {
 TEST_F(TitleScreen, SetUpFadesTheLayersInThenStartsTheLoopingTitleMusic) {
   app.saveState.localClear = 1;
   for (int& flag : app.saveState.RouteFlags) flag = 1;
-  app.configData.globalClear = 1;
+  app.configData.globalClear = 1;  // a change for the set-up to store
   Frame();
   ASSERT_NE(app.TitleLayers, nullptr);
   ASSERT_EQ(app.TitleLayers->Count(), 16);
@@ -200,7 +200,7 @@ TEST_F(TitleScreen, EachRowLeavesForItsScreenAndTheLeaveKeepsTheMusicAndEmptiesT
     app.backlog.used[7] = 1;
     std::strcpy(app.backlog.texts[7], "old message");
     app.BacklogRing->cursor = 7;
-    app.configData.textSpeed = c.row;
+    app.configData.textSpeed = c.row;  // a change for the leave to store
     ClickRow(c.row);
     ASSERT_EQ(app.ScreenPhase, 3);
     if (c.set != nullptr) {
