@@ -118,6 +118,19 @@ bool WriteAll(int fd, const void* data, std::size_t count) {
   return true;
 }
 
+// WriteWholeFile's temporary: the prefix, then mkstemp's six characters.
+constexpr char kWriteTempPrefix[] = ".twtmp";
+constexpr std::size_t kWriteTempRandom = 6;
+
+bool IsWriteTempName(std::string_view name) {
+  const std::string_view prefix(kWriteTempPrefix);
+  if (name.size() != prefix.size() + kWriteTempRandom || !name.starts_with(prefix)) return false;
+  for (const char c : name.substr(prefix.size())) {
+    if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'))) return false;
+  }
+  return true;
+}
+
 mode_t NewFileMode() {
   static const mode_t mask = [] {
     const mode_t m = ::umask(0);
@@ -268,7 +281,7 @@ WriteResult WriteWholeFile(std::string_view path, const void* data, std::size_t 
     mode = st.st_mode & 07777;
   }
 
-  std::string temp = Join(folder, ".twtmpXXXXXX");
+  std::string temp = Join(folder, std::string(kWriteTempPrefix) + std::string(kWriteTempRandom, 'X'));
   const int fd = ::mkstemp(temp.data());
   if (fd < 0) return WriteResult::OpenFailed;
   WriteResult result = WriteResult::Written;
@@ -290,6 +303,20 @@ WriteResult WriteWholeFile(std::string_view path, const void* data, std::size_t 
     ::close(dirFd);
   }
   return result;
+}
+
+void RemoveWriteLeftovers(std::string_view folder) {
+  std::string found;
+  if (!ResolveParts(SplitComponents(folder), Kind::Directory, &found)) return;
+  DIR* dir = ::opendir(found.c_str());
+  if (dir == nullptr) return;
+  std::vector<std::string> leftovers;
+  while (dirent* entry = ::readdir(dir)) {
+    if (IsWriteTempName(entry->d_name) && IsKind(Join(found, entry->d_name), Kind::File))
+      leftovers.push_back(Join(found, entry->d_name));
+  }
+  ::closedir(dir);
+  for (const std::string& path : leftovers) ::unlink(path.c_str());
 }
 
 bool WriteTempFile(const void* data, std::size_t count, std::string* path) {

@@ -52,6 +52,10 @@ enum class WriteResult { Written, OpenFailed, WriteFailed, CloseFailed };
 // fails at the open.
 WriteResult WriteWholeFile(std::string_view path, const void* data, std::size_t count);
 
+// Removes the temporary files WriteWholeFile leaves in `folder` when the
+// process dies mid-write. Only for a folder no other process writes to.
+void RemoveWriteLeftovers(std::string_view folder);
+
 // Writes `count` bytes to a new temporary copy on the file system of $TMPDIR
 // (else /tmp) and gives a path that opens it. The copy has no name in that
 // folder: it lasts until DeleteFile of the path or the end of the process,

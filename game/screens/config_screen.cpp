@@ -16,6 +16,7 @@
 #include "game/screens/screen_pattern.h"
 #include "game/screens/screen_sound.h"
 #include "game/screens/screens.h"
+#include "game/screens/story_state.h"
 
 using namespace Kestrune::GRAPHICS;
 
@@ -25,7 +26,7 @@ constexpr int kToTitle = 1, kToEnd = 2, kBack = 3;
 constexpr int kTextSlider = 4, kAutoSlider = 5, kMusicSlider = 8, kSeSlider = 9, kVoiceSlider = 10;
 constexpr int kSkipAll = 6, kSkipRead = 7, kFullScreen = 11, kWindow = 12, kEffectsOn = 13, kEffectsOff = 14;
 constexpr int kControls[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14};
-constexpr int kSliderMax = 148;
+constexpr int kSliderMax = ConfigData::kSliderMax;
 constexpr int kOverlayWidth = 341;
 constexpr int kNormal = 'n', kChosen = 'c';
 constexpr int kReturnToTitle = 8, kReturnToGame = 9;
@@ -64,7 +65,7 @@ void StoreSlider(ConfigData& config, int row, int position) {
       config.textSpeed = (kSliderMax - position) / 20;
       break;
     case kAutoSlider:
-      config.autoSliderValue = position + 100;
+      config.autoSliderValue = position + kAutoSliderStoredOffset;
       break;
     case kMusicSlider:
       config.musicSliderPos = position;
@@ -107,10 +108,7 @@ void BackToTitle(CAPP& app) {
     return;
   app.ScreenPhase = 3;
   if (app.ConfigReturnMode != kReturnToGame) return;
-  DeleteScreenManager(app.BarLayers);
-  DeleteScreenManager(app.SceneLayers);
-  for (CSCRIPT* script : app.ScriptList) script->DeletingDestructor(1);
-  app.ScriptList.clear();
+  EndRunningStory(app);
   app.ConfigReturnMode = kReturnToTitle;
 }
 
@@ -267,7 +265,7 @@ void Leave(CAPP& app) {
     overlay->LoadImage("data/dmy/null.png");
     StartSystemMotion(app, overlay, kSysHide0ms);
   }
-  StoreConfigFile(app.configData);
+  app.settingsFile.Store(app.configData);
   const bool toGame = app.ConfigReturnMode == kReturnToGame;
   SwitchScreen(app, app.ConfigReturnMode, toGame ? 2 : 1);
   if (toGame) RefreshGameMessage(app);

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,24 @@ class ScreenFixture : public ::testing::Test {
   ScreenFixture() {
     ScratchDir::MakeDir("config");
     ScratchDir::MakeDir("save");
+    Start();
+  }
+  ~ScreenFixture() override { app.Shutdown(); }
+
+ public:
+  // The next start of the game on the same folder: the application object
+  // shuts down and goes with its backend, and new ones start as the first.
+  void Restart() {
+    app.Shutdown();
+    app.~CAPP();
+    backend.~HeadlessBackend();
+    new (&backend) platform::HeadlessBackend;
+    new (&app) CAPP;
+    Start();
+  }
+
+ private:
+  void Start() {
     app.Init();
     app.RegisterWindowClass();
     app.CreateMainWindow();
@@ -36,7 +55,6 @@ class ScreenFixture : public ::testing::Test {
     app.InitApplication();
     Drain();
   }
-  ~ScreenFixture() override { app.Shutdown(); }
 
  public:
 

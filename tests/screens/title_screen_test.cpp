@@ -68,6 +68,9 @@ class TitleScreen : public ScreenFixture {
     return frames;
   }
   const std::string music = ToneOgg(8000);
+  static std::string Stored(const ConfigData& config) {
+    return std::string(reinterpret_cast<const char*>(&config), sizeof config);
+  }
   CDXLAYER* Layer(int index) { return app.TitleLayers->Layer(index); }
   // The row's normal, over and pressed layers as shown (A = 1) or not.
   std::string RowShows(int row) {
@@ -86,12 +89,12 @@ class TitleScreen : public ScreenFixture {
 TEST_F(TitleScreen, SetUpFadesTheLayersInThenStartsTheLoopingTitleMusic) {
   app.saveState.localClear = 1;
   for (int& flag : app.saveState.RouteFlags) flag = 1;
-  std::remove("config/conf.dat");
+  app.configData.globalClear = 1;  // a change for the set-up to store
   Frame();
   ASSERT_NE(app.TitleLayers, nullptr);
   ASSERT_EQ(app.TitleLayers->Count(), 16);
   EXPECT_EQ(app.ScreenPhase, 1);
-  EXPECT_EQ(ScratchDir::Read("config/conf.dat").size(), 84356u) << "every set-up frame stores the settings";
+  EXPECT_EQ(ScratchDir::Read("config/conf.dat"), Stored(app.configData)) << "every set-up frame stores the settings";
   EXPECT_EQ(app.saveState.localClear, 0);
   for (int flag : app.saveState.RouteFlags) EXPECT_EQ(flag, 0);
 
@@ -212,7 +215,7 @@ TEST_F(TitleScreen, EachRowLeavesForItsScreenAndTheLeaveKeepsTheMusicAndEmptiesT
     app.backlog.used[7] = 1;
     std::strcpy(app.backlog.texts[7], "old message");
     app.BacklogRing->cursor = 7;
-    std::remove("config/conf.dat");
+    app.configData.textSpeed = c.row;  // a change for the leave to store
     ClickRow(c.row);
     ASSERT_EQ(app.ScreenPhase, 3);
     if (c.set != nullptr) {
@@ -225,7 +228,7 @@ TEST_F(TitleScreen, EachRowLeavesForItsScreenAndTheLeaveKeepsTheMusicAndEmptiesT
     EXPECT_EQ(app.backlog.used[7], 0);
     EXPECT_EQ(app.backlog.texts[7][0], '\0');
     EXPECT_EQ(app.BacklogRing->cursor, 0);
-    EXPECT_TRUE(ScratchDir::Exists("config/conf.dat"));
+    EXPECT_EQ(ScratchDir::Read("config/conf.dat"), Stored(app.configData));
     EXPECT_TRUE(platform::IsTemporaryCopy(app.SoundFileHolders[kMusicHolder].FileName()))
         << "the title music's file stays for the next screen";
   }
@@ -316,4 +319,38 @@ TEST_F(TitleScreen, ArrowsMoveTheFocusAroundTheRowsAndEnterClicksTheFocusedRow) 
   Frame();
   EXPECT_EQ(app.ScreenPhase, 3);
   EXPECT_EQ(app.TitleNextMode, 10);
+}
+
+TEST_F(TitleScreen, TheRunPhaseStartsFromAnOrdinaryGameOnThePageOfTheLastSave) {
+  app.ReplayState = 1;
+  app.AfterGameMode = 9;
+  app.configData.lastSavePage = 1;
+  app.SlotListPage = 0;
+  FadeIn();
+  Frame();
+  EXPECT_EQ(app.ReplayState, 0);
+  EXPECT_EQ(app.AfterGameMode, 8);
+  EXPECT_EQ(app.SlotListPage, 1);
+}
+
+// Each write syncs the disk, so the fade-in's frames write nothing new: a
+// marker in the file shows whether it was written.
+TEST_F(TitleScreen, TheSettingsFileIsWrittenOnlyWhenTheSettingsChanged) {
+  FadeIn();
+  ScratchDir::Write("config/conf.dat", "marker");
+  ClickRow(4);
+  Frame();  // leave for the configuration screen
+  Enter();  // and back
+  FadeIn();
+  EXPECT_EQ(ScratchDir::Read("config/conf.dat"), "marker");
+
+  ClickRow(4);
+  Frame();
+  app.configData.effectSpeed = 6;
+  Enter();
+  Frame();
+  EXPECT_EQ(ScratchDir::Read("config/conf.dat"), Stored(app.configData)) << "the first set-up frame after a change";
+  ScratchDir::Write("config/conf.dat", "marker");
+  FadeIn();
+  EXPECT_EQ(ScratchDir::Read("config/conf.dat"), "marker");
 }
