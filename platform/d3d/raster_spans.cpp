@@ -91,10 +91,10 @@ void Blend(std::uint32_t* dst, const std::uint32_t* src, int n) {
 namespace sse2 {
 namespace {
 
-// (t + 128 + ((t + 128) >> 8)) >> 8 in each 16-bit lane.
+// (t + 128 + ((t + 128) >> 8)) >> 8 in each 16-bit lane, which is
+// (t + 128) * 257 >> 16 for every t this sees.
 inline __m128i Divide255(__m128i t) {
-  t = _mm_add_epi16(t, _mm_set1_epi16(128));
-  return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+  return _mm_mulhi_epu16(_mm_add_epi16(t, _mm_set1_epi16(128)), _mm_set1_epi16(257));
 }
 
 // Two pixels widened to 16-bit lanes blended: s * a + d * (255 - a).
@@ -120,25 +120,47 @@ void Multiply(std::uint32_t* row, int n, std::uint32_t factors) {
   for (; i < n; ++i) row[i] = MultiplyPixel(row[i], factors);
 }
 
-// Four at a time: clear texels skipped, opaque ones copied, the rest blended.
+// Clear texels skipped and opaque ones copied, sixteen at a time where the
+// run allows, else four; the rest blended.
 void Blend(std::uint32_t* dst, const std::uint32_t* src, int n) {
   const __m128i zero = _mm_setzero_si128();
   const __m128i alphaMask = _mm_set1_epi32(static_cast<int>(0xFF000000u));
-  int i = 0;
-  for (; i + 4 <= n; i += 4) {
-    const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+  auto load = [&](int i) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i)); };
+  auto store = [&](int i, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), v); };
+  auto all = [&](__m128i alpha, __m128i value) {
+    return _mm_movemask_epi8(_mm_cmpeq_epi32(alpha, value)) == 0xFFFF;
+  };
+  auto four = [&](int i, __m128i s) {
     const __m128i alpha = _mm_and_si128(s, alphaMask);
-    if (_mm_movemask_epi8(_mm_cmpeq_epi32(alpha, zero)) == 0xFFFF) continue;
-    auto* p = reinterpret_cast<__m128i*>(dst + i);
-    if (_mm_movemask_epi8(_mm_cmpeq_epi32(alpha, alphaMask)) == 0xFFFF) {
-      _mm_storeu_si128(p, s);
-      continue;
+    if (all(alpha, zero)) return;
+    if (all(alpha, alphaMask)) {
+      store(i, s);
+      return;
     }
-    const __m128i d = _mm_loadu_si128(p);
+    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
     const __m128i lo = BlendWide(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero));
     const __m128i hi = BlendWide(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero));
-    _mm_storeu_si128(p, _mm_packus_epi16(lo, hi));
+    store(i, _mm_packus_epi16(lo, hi));
+  };
+  int i = 0;
+  for (; i + 16 <= n; i += 16) {
+    const __m128i s0 = load(i), s1 = load(i + 4), s2 = load(i + 8), s3 = load(i + 12);
+    const __m128i any = _mm_or_si128(_mm_or_si128(s0, s1), _mm_or_si128(s2, s3));
+    if (all(_mm_and_si128(any, alphaMask), zero)) continue;
+    const __m128i every = _mm_and_si128(_mm_and_si128(s0, s1), _mm_and_si128(s2, s3));
+    if (all(_mm_and_si128(every, alphaMask), alphaMask)) {
+      store(i, s0);
+      store(i + 4, s1);
+      store(i + 8, s2);
+      store(i + 12, s3);
+      continue;
+    }
+    four(i, s0);
+    four(i + 4, s1);
+    four(i + 8, s2);
+    four(i + 12, s3);
   }
+  for (; i + 4 <= n; i += 4) four(i, load(i));
   for (; i < n; ++i) dst[i] = BlendPixel(src[i], dst[i]);
 }
 

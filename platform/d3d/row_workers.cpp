@@ -21,6 +21,8 @@ inline void Pause() {
 }
 
 // Spins until ready() holds or `limit` has passed; true when it held.
+// Between rounds it lets any thread waiting for this core run first: a
+// thread just woken often lands on its waker's core.
 template <typename Ready>
 bool SpinFor(std::chrono::steady_clock::duration limit, const Ready& ready) {
   const auto end = std::chrono::steady_clock::now() + limit;
@@ -30,8 +32,14 @@ bool SpinFor(std::chrono::steady_clock::duration limit, const Ready& ready) {
       Pause();
     }
     if (std::chrono::steady_clock::now() >= end) return false;
+    std::this_thread::yield();
   }
 }
+
+// Helpers that finish this long after the caller were held up; draws that
+// follow go without them for kFirstBackOff to kLastBackOff runs.
+constexpr auto kStall = std::chrono::microseconds(50);
+constexpr int kFirstBackOff = 16, kLastBackOff = 4096;
 
 constexpr std::uint64_t kField = 0xFFFF;
 
@@ -45,8 +53,8 @@ RowWorkers::RowWorkers(int helpers) {
 
 RowWorkers::~RowWorkers() {
   stop_.store(true);
-  { std::lock_guard<std::mutex> lock(sleepLock_); }
-  wake_.notify_all();
+  state_.store(((state_.load() >> 32) + 1) << 32);
+  state_.notify_all();
   for (std::thread& t : threads_) t.join();
 }
 
@@ -65,7 +73,13 @@ void RowWorkers::RunBands(int top, int bottom, Call call, const void* body) {
     call(body, top, bottom);
     return;
   }
-  std::lock_guard<std::mutex> lock(runLock_);
+  std::unique_lock<std::mutex> lock(runLock_);
+  if (alone_ > 0) {
+    --alone_;
+    lock.unlock();
+    call(body, top, bottom);
+    return;
+  }
   call_ = call;
   body_ = body;
   top_ = top;
@@ -74,16 +88,20 @@ void RowWorkers::RunBands(int top, int bottom, Call call, const void* body) {
   const std::uint64_t generation = ((state_.load(std::memory_order_relaxed) >> 32) + 1) << 32;
   for (int k = 0; k < groups_; ++k) next_[k].store(generation, std::memory_order_relaxed);
   state_.store(generation | static_cast<std::uint64_t>(first) << 16 | static_cast<std::uint64_t>(bands));
-  if (sleepers_.load() > 0) {
-    std::lock_guard<std::mutex> sleep(sleepLock_);
-    wake_.notify_all();
-  }
+  if (sleepers_.load() > 0) state_.notify_all();
   while (DrawOne(0)) {
   }
   auto finished = [&] { return done_.load(std::memory_order_acquire) == bands; };
-  // A helper taken off its core mid-band holds us up. Giving up our core
-  // costs a whole time slice on a busy machine, so only after a while.
-  while (!SpinFor(std::chrono::milliseconds(1), finished)) std::this_thread::yield();
+  if (SpinFor(kStall, finished)) {
+    backOff_ /= 2;
+    return;
+  }
+  // A helper was taken off its core mid-band: the machine is busier than
+  // we are. Draw alone for a while, longer each time it happens again.
+  backOff_ = std::clamp(backOff_ * 2, kFirstBackOff, kLastBackOff);
+  alone_ = backOff_;
+  while (!SpinFor(std::chrono::milliseconds(1), finished)) {
+  }
 }
 
 bool RowWorkers::DrawOne(int home) {
@@ -109,15 +127,16 @@ bool RowWorkers::DrawOne(int home) {
 }
 
 void RowWorkers::Serve(int home) {
-  while (!stop_.load(std::memory_order_relaxed)) {
+  for (;;) {
+    // Read after the state: the state that comes with stopping shows it.
     const std::uint64_t seen = state_.load(std::memory_order_acquire);
+    if (stop_.load(std::memory_order_relaxed)) return;
     if (DrawOne(home)) continue;
     if (SpinFor(kLinger, [&] { return state_.load(std::memory_order_relaxed) != seen; })) continue;
-    std::unique_lock<std::mutex> lock(sleepLock_);
     // Counted before the state is checked again, so that a job published
     // in between either is seen here or finds a sleeper to wake.
     sleepers_.fetch_add(1);
-    wake_.wait(lock, [&] { return stop_.load() || state_.load() != seen; });
+    state_.wait(seen);
     sleepers_.fetch_sub(1);
   }
 }

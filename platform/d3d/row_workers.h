@@ -1,9 +1,10 @@
 #pragma once
 // A few threads that share out the rows of one draw with the caller. Rows
-// are handed out in chunks to whoever is free; each row is drawn whole by
-// one thread, so the picture does not depend on who drew what.
+// are handed out in bands to whoever is free; each row is drawn whole by
+// one thread, so the picture does not depend on who drew what. When the
+// helpers keep the caller waiting (the machine is busy with other work),
+// the caller draws alone for a while.
 #include <atomic>
-#include <condition_variable>
 #include <cstdint>
 #include <mutex>
 #include <thread>
@@ -61,10 +62,11 @@ class RowWorkers {
   const void* body_ = nullptr;
   int top_ = 0, bottom_ = 0;
   int groups_ = 1;
+  // Runs left to draw without the helpers, and how many the next stall
+  // earns; both kept under runLock_.
+  int alone_ = 0, backOff_ = 0;
 
   std::mutex runLock_;
-  std::mutex sleepLock_;
-  std::condition_variable wake_;
   std::atomic<int> sleepers_{0};
   std::atomic<bool> stop_{false};
   std::vector<std::thread> threads_;

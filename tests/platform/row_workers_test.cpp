@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <thread>
@@ -63,6 +64,21 @@ TEST(RowWorkers, CallersOnSeveralThreadsTakeTurns) {
     });
   for (std::thread& t : callers) t.join();
   EXPECT_FALSE(wrong.load());
+}
+
+TEST(RowWorkers, AHelperHeldUpChangesNothingThatIsDrawn) {
+  RowWorkers workers(3);
+  const std::thread::id caller = std::this_thread::get_id();
+  for (int i = 0; i < 40; ++i) {
+    std::vector<std::atomic<int>> counts(256);
+    workers.Run(0, 256, [&](int first, int last) {
+      // Every few runs a helper is kept from its band, as on a busy machine.
+      if (i % 8 == 0 && std::this_thread::get_id() != caller)
+        std::this_thread::sleep_for(std::chrono::microseconds(300));
+      for (int y = first; y < last; ++y) counts[y].fetch_add(1);
+    });
+    for (int y = 0; y < 256; ++y) ASSERT_EQ(counts[y].load(), 1) << "run " << i << " row " << y;
+  }
 }
 
 TEST(RowWorkers, StopCleanlyWhetherIdleAsleepOrJustDone) {
