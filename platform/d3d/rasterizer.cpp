@@ -105,10 +105,11 @@ void Fetch(const Texture& t, long long u, long long v, long long du, long long d
     return;
   }
   if ((t.width & (t.width - 1)) == 0 && (t.height & (t.height - 1)) == 0) {
-    const long long wm = t.width - 1, hm = t.height - 1;
+    const std::uint32_t* const texels = t.pixels;
+    const long long w = t.width, wm = t.width - 1, hm = t.height - 1;
     for (int i = 0; i < m; ++i, u += du, v += dv) {
-      __builtin_prefetch(t.pixels + (((v + aheadV) >> 32) & hm) * t.width + (((u + aheadU) >> 32) & wm));
-      span[i] = t.pixels[((v >> 32) & hm) * t.width + ((u >> 32) & wm)];
+      __builtin_prefetch(texels + (((v + aheadV) >> 32) & hm) * w + (((u + aheadU) >> 32) & wm));
+      span[i] = texels[((v >> 32) & hm) * w + ((u >> 32) & wm)];
     }
     return;
   }
