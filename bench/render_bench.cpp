@@ -351,7 +351,7 @@ int main(int argc, char** argv) {
     const double device = s.at("BM_Device"), sdl = s.at("BM_SdlSoftware"), pixman = s.at("BM_Pixman");
     std::printf("\nframe: device %.3f ms, SDL software %.3f ms, pixman %.3f ms\n", device * 1e3, sdl * 1e3,
                 pixman * 1e3);
-    std::printf("device / pixman = %.2f (goal <= 1.5), SDL / device = %.1f (goal >= 10)\n", device / pixman,
+    std::printf("device / pixman = %.2f (goal <= 0.5), SDL / device = %.1f (goal >= 10)\n", device / pixman,
                 sdl / device);
   }
   benchmark::Shutdown();

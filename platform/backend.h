@@ -86,5 +86,7 @@ WindowHandle MainWindow();
 void ResetWindowSystem();
 // True when the queue holds a message (or a posted quit).
 bool MessageWaiting();
+// A frame has been presented: button releases held back for it may come.
+void FrameShown();
 
 }  // namespace platform

@@ -2,11 +2,13 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
+#include <map>
 #include <vector>
 
 namespace platform {
@@ -116,6 +118,19 @@ bool WriteAll(int fd, const void* data, std::size_t count) {
   return true;
 }
 
+// WriteWholeFile's temporary: the prefix, then mkstemp's six characters.
+constexpr char kWriteTempPrefix[] = ".twtmp";
+constexpr std::size_t kWriteTempRandom = 6;
+
+bool IsWriteTempName(std::string_view name) {
+  const std::string_view prefix(kWriteTempPrefix);
+  if (name.size() != prefix.size() + kWriteTempRandom || !name.starts_with(prefix)) return false;
+  for (const char c : name.substr(prefix.size())) {
+    if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'))) return false;
+  }
+  return true;
+}
+
 mode_t NewFileMode() {
   static const mode_t mask = [] {
     const mode_t m = ::umask(0);
@@ -123,6 +138,44 @@ mode_t NewFileMode() {
     return m;
   }();
   return 0666 & ~mask;
+}
+
+// The descriptors behind the paths WriteTempFile handed out. Never
+// destroyed: holders of copies are closed during static destruction.
+std::map<std::string, int>& TemporaryCopies() {
+  static auto* copies = new std::map<std::string, int>;
+  return *copies;
+}
+
+// A file in `folder` that has no name, so nothing of it outlives the
+// process however it ends.
+int OpenUnnamed(const std::string& folder) {
+  int fd = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_EXCL | O_CLOEXEC, 0600);
+  if (fd >= 0 || (errno != EOPNOTSUPP && errno != EISDIR)) return fd;
+  // A file system without unnamed files: a named one, unlinked at once.
+  std::string name = folder + "/APPTMPXXXXXX";
+  fd = ::mkostemp(name.data(), O_CLOEXEC);
+  if (fd >= 0) ::unlink(name.c_str());
+  return fd;
+}
+
+// A copy's path is its descriptor's, and ordinary opens take the lowest
+// free numbers. Copies keep theirs in the upper half of the first 1024,
+// rising and starting again at the bottom of that range, so the path of a
+// deleted copy does not soon name another file.
+int Renumbered(int fd) {
+  static int next = 0;
+  rlimit limit{};
+  const int top = ::getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < 1024
+                      ? static_cast<int>(limit.rlim_cur)
+                      : 1024;
+  const int bottom = top / 2;
+  if (next < bottom || next >= top) next = bottom;
+  const int moved = ::fcntl(fd, F_DUPFD_CLOEXEC, next);
+  if (moved < 0) return fd;  // no room up there: the number it has
+  ::close(fd);
+  next = moved + 1;
+  return moved;
 }
 
 }  // namespace
@@ -228,7 +281,7 @@ WriteResult WriteWholeFile(std::string_view path, const void* data, std::size_t 
     mode = st.st_mode & 07777;
   }
 
-  std::string temp = Join(folder, ".twtmpXXXXXX");
+  std::string temp = Join(folder, std::string(kWriteTempPrefix) + std::string(kWriteTempRandom, 'X'));
   const int fd = ::mkstemp(temp.data());
   if (fd < 0) return WriteResult::OpenFailed;
   WriteResult result = WriteResult::Written;
@@ -252,21 +305,43 @@ WriteResult WriteWholeFile(std::string_view path, const void* data, std::size_t 
   return result;
 }
 
+void RemoveWriteLeftovers(std::string_view folder) {
+  std::string found;
+  if (!ResolveParts(SplitComponents(folder), Kind::Directory, &found)) return;
+  DIR* dir = ::opendir(found.c_str());
+  if (dir == nullptr) return;
+  std::vector<std::string> leftovers;
+  while (dirent* entry = ::readdir(dir)) {
+    if (IsWriteTempName(entry->d_name) && IsKind(Join(found, entry->d_name), Kind::File))
+      leftovers.push_back(Join(found, entry->d_name));
+  }
+  ::closedir(dir);
+  for (const std::string& path : leftovers) ::unlink(path.c_str());
+}
+
 bool WriteTempFile(const void* data, std::size_t count, std::string* path) {
   const char* dir = std::getenv("TMPDIR");
-  std::string name = std::string(dir != nullptr && *dir != '\0' ? dir : "/tmp") + "/APPTMPXXXXXX";
-  const int fd = ::mkstemp(name.data());
+  int fd = OpenUnnamed(dir != nullptr && *dir != '\0' ? dir : "/tmp");
   if (fd < 0) return false;
-  const bool written = WriteAll(fd, data, count);
-  if (::close(fd) != 0 || !written) {
-    ::unlink(name.c_str());
+  fd = Renumbered(fd);
+  if (!WriteAll(fd, data, count)) {
+    ::close(fd);
     return false;
   }
-  *path = name;
+  *path = "/proc/self/fd/" + std::to_string(fd);
+  TemporaryCopies()[*path] = fd;
   return true;
 }
 
+bool IsTemporaryCopy(std::string_view path) { return TemporaryCopies().count(std::string(path)) != 0; }
+
 bool DeleteFile(std::string_view path) {
+  auto& copies = TemporaryCopies();
+  if (auto it = copies.find(std::string(path)); it != copies.end()) {
+    ::close(it->second);
+    copies.erase(it);
+    return true;
+  }
   std::string found;
   return FindFile(path, &found) && ::unlink(found.c_str()) == 0;
 }

@@ -52,11 +52,21 @@ enum class WriteResult { Written, OpenFailed, WriteFailed, CloseFailed };
 // fails at the open.
 WriteResult WriteWholeFile(std::string_view path, const void* data, std::size_t count);
 
-// Writes `count` bytes to a new "APPTMP" file in $TMPDIR (else /tmp) and
-// gives its path; false (and no file left behind) when that fails.
-bool WriteTempFile(const void* data, std::size_t count, std::string* path);
+// Removes the temporary files WriteWholeFile leaves in `folder` when the
+// process dies mid-write. Only for a folder no other process writes to.
+void RemoveWriteLeftovers(std::string_view folder);
 
-// Removes a regular file; false when there is none or it cannot be removed.
+// Writes `count` bytes to a new temporary copy on the file system of $TMPDIR
+// (else /tmp) and gives a path that opens it. The copy has no name in that
+// folder: it lasts until DeleteFile of the path or the end of the process,
+// and streams opened on it keep reading after that. False when the folder
+// or the write fails.
+bool WriteTempFile(const void* data, std::size_t count, std::string* path);
+// True for a path WriteTempFile gave that has not been deleted.
+bool IsTemporaryCopy(std::string_view path);
+
+// Removes a regular file, or a temporary copy; false when there is none or
+// it cannot be removed.
 bool DeleteFile(std::string_view path);
 
 }  // namespace platform

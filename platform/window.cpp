@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <iterator>
 #include <memory>
 
 #include "platform/backend.h"
@@ -16,6 +17,7 @@ struct State {
   std::deque<Message> queue;
   bool quitPosted = false;
   int quitCode = 0;
+  std::uint8_t pressedThisFrame = 0;  // bit i: a press of kButtons[i] taken since the last frame
   std::uint32_t lastError = 0;
 };
 
@@ -164,12 +166,43 @@ void* RemoveProp(WindowHandle window, const std::string& name) {
 
 namespace {
 
-// The quit message comes last, once the queue holds nothing else.
-bool TakeQueued(Message* message, bool remove) {
+struct ButtonMessages {
+  MessageKind press, release;
+};
+constexpr ButtonMessages kButtons[] = {{MessageKind::LButtonDown, MessageKind::LButtonUp},
+                                       {MessageKind::MButtonDown, MessageKind::MButtonUp},
+                                       {MessageKind::RButtonDown, MessageKind::RButtonUp}};
+
+// A frame sees a button press as its changed and down bytes, which the
+// release would undo before the frame runs: a release of a button whose
+// press was taken since the last frame waits, with everything behind it,
+// for the next frame.
+bool WaitsForNextFrame(const Message& message) {
+  for (std::size_t i = 0; i < std::size(kButtons); ++i)
+    if (message.kind == kButtons[i].release) return (S().pressedThisFrame >> i) & 1;
+  return false;
+}
+
+void NoteTaken(const Message& message) {
+  for (std::size_t i = 0; i < std::size(kButtons); ++i) {
+    const auto bit = static_cast<std::uint8_t>(1u << i);
+    if (message.kind == kButtons[i].press) S().pressedThisFrame |= bit;
+    if (message.kind == kButtons[i].release) S().pressedThisFrame &= static_cast<std::uint8_t>(~bit);
+  }
+}
+
+// The quit message comes last, once the queue holds nothing else. Only the
+// frame loop's PeekMessage holds a release back; GetMessage waits while no
+// frame runs.
+bool TakeQueued(Message* message, bool remove, bool holdReleases) {
   State& s = S();
   if (!s.queue.empty()) {
+    if (holdReleases && WaitsForNextFrame(s.queue.front())) return false;
     *message = s.queue.front();
-    if (remove) s.queue.pop_front();
+    if (remove) {
+      NoteTaken(*message);
+      s.queue.pop_front();
+    }
     return true;
   }
   if (s.quitPosted) {
@@ -185,13 +218,13 @@ bool TakeQueued(Message* message, bool remove) {
 bool PeekMessage(Message* message, bool remove) {
   if (!HasBackend()) return false;
   CurrentBackend().PumpEvents(false);
-  if (TakeQueued(message, remove)) return true;
+  if (TakeQueued(message, remove, true)) return true;
   CurrentBackend().QueueEmpty();
   return false;
 }
 
 bool GetMessage(Message* message) {
-  while (!TakeQueued(message, true)) CurrentBackend().PumpEvents(true);
+  while (!TakeQueued(message, true, false)) CurrentBackend().PumpEvents(true);
   return message->kind != MessageKind::Quit;
 }
 
@@ -275,6 +308,8 @@ namespace platform {
 
 bool MessageWaiting() { return !S().queue.empty() || S().quitPosted; }
 
+void FrameShown() { S().pressedThisFrame = 0; }
+
 void ResetWindowSystem() {
   State& s = S();
   s.classes.clear();
@@ -282,6 +317,7 @@ void ResetWindowSystem() {
   s.queue.clear();
   s.quitPosted = false;
   s.quitCode = 0;
+  s.pressedThisFrame = 0;
 }
 
 }  // namespace platform

@@ -133,9 +133,12 @@ bool SetProp(WindowHandle window, const std::string& name, void* value);
 void* GetProp(WindowHandle window, const std::string& name);
 void* RemoveProp(WindowHandle window, const std::string& name);
 
-// The queue. PeekMessage with remove = true takes the message out.
+// The queue. PeekMessage with remove = true takes the message out. It
+// holds back the release of a button whose press it gave since the last
+// presented frame, and all behind it, until the next: each frame then sees
+// a press and a release apart however quickly they came.
 bool PeekMessage(Message* message, bool remove);
-// Waits for a message; returns false for Quit.
+// Waits for a message, holding nothing back; returns false for Quit.
 bool GetMessage(Message* message);
 // Returns once a message is waiting or `seconds` have passed, whichever
 // comes first (at once when one is waiting already).

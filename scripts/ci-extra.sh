@@ -27,9 +27,10 @@ cmake --build "$fuzz_build" --target fuzz_script
 run_fuzzer fuzz_script script -dict="$PWD/tests/fuzz/script.dict"
 
 # The sound tests under ThreadSanitizer: stream workers, the mixer and the
-# interface thread share channels, buffers and events.
+# interface thread share channels, buffers and events. The rasterizer's row
+# workers share out the rows of every large draw.
 tsan_build=build-tsan
 cmake -S . -B "$tsan_build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTW_TSAN=ON -DTW_BENCH=OFF
 cmake --build "$tsan_build" --target test_sound test_platform
 "$tsan_build/tests/test_sound"
-"$tsan_build/tests/test_platform" --gtest_filter='SoundDevice*:Mixer*:Threads*'
+"$tsan_build/tests/test_platform" --gtest_filter='SoundDevice*:Mixer*:Threads*:RowWorkers*:DrawPrimitive*'

@@ -135,16 +135,19 @@ void CDXIMAGE::DrawRect(int srcX, int srcY, int width, int height, D3DCOLOR argb
   x = AlignedOrigin(x, width, alignX) - 0.5;
   y = AlignedOrigin(y, height, alignY) - 0.5;
 
+  // Source edges in 64 bits: a source offset may lie anywhere in the int range.
+  const std::int64_t srcRight = static_cast<std::int64_t>(srcX) + width;
+  const std::int64_t srcBottom = static_cast<std::int64_t>(srcY) + height;
   for (int i = 0; i < static_cast<int>(tiles.size()); ++i) {
     const int tx = i % columns * kTileSize, ty = i / columns * kTileSize;
     if (tiles[i] == nullptr) continue;
-    if (!(tx < srcX + width && srcX < tx + kTileSize && ty < srcY + height && srcY < ty + kTileSize)) continue;
+    if (!(tx < srcRight && srcX < tx + kTileSize && ty < srcBottom && srcY < ty + kTileSize)) continue;
     std::uint8_t* bytes = nullptr;
     if (Failed(buffer->Lock(0, 4 * kVertexSize, &bytes, 0))) continue;
     const int left = tx < srcX ? srcX - tx : 0;
     const int top = ty < srcY ? srcY - ty : 0;
-    const int right = srcX + width < tx + kTileSize ? srcX + width - tx : kTileSize;
-    const int bottom = srcY + height < ty + kTileSize ? srcY + height - ty : kTileSize;
+    const int right = srcRight < tx + kTileSize ? static_cast<int>(srcRight - tx) : kTileSize;
+    const int bottom = srcBottom < ty + kTileSize ? static_cast<int>(srcBottom - ty) : kTileSize;
     const double px = x + tx - srcX, py = y + ty - srcY;
     const double cornerX[4] = {px + left, px + right, px + left, px + right};
     const double cornerY[4] = {py + top, py + top, py + bottom, py + bottom};

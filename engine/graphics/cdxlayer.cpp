@@ -8,13 +8,14 @@
 #include "engine/graphics/layer_matrix.h"
 #include "engine/system/cfile.h"
 #include "engine/system/cmain.h"
+#include "engine/system/whole_number.h"
 
 using namespace platform;
 
 namespace Kestrune::GRAPHICS {
 
 D3DCOLOR PackMoverColor(const CDXMOVER& mover) {
-  const auto channel = [&](int index) { return static_cast<std::uint32_t>(static_cast<int>(mover.params[index] * 255)); };
+  const auto channel = [&](int index) { return static_cast<std::uint32_t>(SYSTEM::SaturatingInt(mover.params[index] * 255)); };
   return ((channel(MP::A) << 8 | channel(MP::R)) << 8 | channel(MP::G)) << 8 | channel(MP::B);
 }
 
@@ -69,7 +70,7 @@ void CDXLAYER::Update() {
 }
 
 void CDXLAYER::Draw() {
-  image->Draw(static_cast<int>(params[MP::SX]), static_cast<int>(params[MP::SY]), width, height, PackColor(),
+  image->Draw(SYSTEM::SaturatingInt(params[MP::SX]), SYSTEM::SaturatingInt(params[MP::SY]), width, height, PackColor(),
               params[MP::X], params[MP::Y], params[MP::W], params[MP::H], params[MP::T], alignX, alignY);
 }
 

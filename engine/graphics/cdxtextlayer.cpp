@@ -4,6 +4,7 @@
 #include "engine/graphics/cdximagemanager.h"
 #include "engine/graphics/cdxlayermanager.h"
 #include "engine/graphics/layer_matrix.h"
+#include "engine/system/whole_number.h"
 #include "platform/cp932.h"
 
 using namespace platform;
@@ -51,7 +52,7 @@ void CDXTEXTLAYER::ApplyMotion(CDXMOTIONMANAGER* characterMotion, int characterD
   if (characterDelay >= 0 && characterMotion != nullptr) characterMotion->charDelay = characterDelay;
   for (std::size_t i = 0; i < chars.size(); ++i) {
     chars[i].SetMotion(characterMotion);
-    chars[i].step = -static_cast<int>(i) * d;
+    chars[i].step = SYSTEM::SaturatingProduct(-static_cast<int>(i), d);
   }
 }
 
@@ -97,16 +98,16 @@ bool CDXTEXTLAYER::IsFinished() const {
 
 void CDXTEXTLAYER::Draw() {
   CDXLAYER::Draw();
-  const int bx = static_cast<int>(params[MP::X] + AlignShift(alignX, image->contentWidth) + offsetX);
-  const int by = static_cast<int>(params[MP::Y] + AlignShift(alignY, image->contentHeight) + offsetY);
+  const int bx = SYSTEM::SaturatingInt(params[MP::X] + AlignShift(alignX, image->contentWidth) + offsetX);
+  const int by = SYSTEM::SaturatingInt(params[MP::Y] + AlignShift(alignY, image->contentHeight) + offsetY);
   for (const CDXMOVINGCHAR& character : chars) DrawChar(character, bx, by, layerMatrix);
 }
 
 void CDXTEXTLAYER::DrawChar(const CDXMOVINGCHAR& character, int bx, int by, const D3DXMATRIX& layer) {
   // Line feeds and other control characters hold a cell but show nothing.
   if (static_cast<unsigned char>(character.text[0]) < 0x20) return;
-  const double x = bx + character.cellX + character.params[MP::X];
-  const double y = by + character.cellY + character.params[MP::Y];
+  const double x = static_cast<double>(bx) + character.cellX + character.params[MP::X];
+  const double y = static_cast<double>(by) + character.cellY + character.params[MP::Y];
   D3DXMATRIX m = PivotMatrix(x + character.cellWidth / 2, y + character.cellHeight / 2, character.params[MP::W],
                              character.params[MP::H], character.params[MP::T]);
   D3DXMatrixMultiply(&m, &m, &layer);

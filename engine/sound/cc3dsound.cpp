@@ -52,10 +52,15 @@ int CC3DSound::RemoveBuffer(CC3DSoundBuffer* buffer) {
 }
 
 int CC3DSound::DeviceVolume(int volume, unsigned category) const {
-  const long double product = static_cast<long double>(volume + 9600) *
-                              static_cast<long double>(GetCategoryVolume(category)) *
-                              static_cast<long double>(master.load());
-  return static_cast<int>(product) - 9600;
+  constexpr long double kRange = 9600;
+  const long double share = (static_cast<long double>(volume) + kRange) *
+                            static_cast<long double>(GetCategoryVolume(category)) *
+                            static_cast<long double>(master.load());
+  // Whatever the volume and factors (not a number too), the device gets
+  // silence to full.
+  if (!(share > 0)) return -9600;
+  if (share >= kRange) return 0;
+  return static_cast<int>(share) - 9600;
 }
 
 }  // namespace Kestrune::SOUND

@@ -36,8 +36,8 @@ class CC3DSound {
   // 1.0 for a category never set. Safe from any thread.
   float GetCategoryVolume(unsigned category) const;
   int RemoveBuffer(CC3DSoundBuffer* buffer);
-  // trunc((volume + 9600) x factor x master) - 9600, the volume a buffer of
-  // `category` hands the device.
+  // trunc((volume + 9600) x factor x master) - 9600 within -9600 to 0, the
+  // volume a buffer of `category` hands the device.
   int DeviceVolume(int volume, unsigned category) const;
 
   platform::DirectSound8* directSound = nullptr;

@@ -72,7 +72,10 @@ Scan ScanArchive(const platform::InputFile& archive, const std::string& key, Pac
       member->size = Le32(numbers + 4);
       const std::uint32_t stored = layout->hasReadCount ? Le32(numbers + 8) : member->size;
       member->readCount = stored < member->size ? stored : member->size;
-      if (member->offset + member->size > archiveSize) return Scan::OutOfBounds;
+      // Offsets of 2^31 and more are a seek that fails.
+      if (member->offset >= 0x80000000u) return Scan::Unreadable;
+      // Only the stored bytes must lie inside; the rest of the content is zero.
+      if (member->offset + member->readCount > archiveSize) return Scan::OutOfBounds;
       return Scan::Found;
     }
     position += entries * layout->entrySize;

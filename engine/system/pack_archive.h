@@ -17,8 +17,9 @@ struct PackMember {
 };
 
 // Searches the archive of the request's folder, then those of the folders
-// above it; the first archive that reads decides. 0 found, 4 not found or
-// a member that lies outside its archive.
+// above it; the first archive that reads decides (one whose member offset
+// cannot be sought, 2^31 or more, is passed over). 0 found, 4 not found or
+// a member whose stored bytes lie outside its archive.
 int FindPackMember(std::string_view name, PackMember* member);
 
 }  // namespace Kestrune::SYSTEM

@@ -6,6 +6,7 @@
 #include "engine/system/cdxinput.h"
 #include "game/script/cscript.h"
 #include "game/script/variable_table.h"
+#include "platform/file_system.h"
 #include "platform/process.h"
 
 using namespace platform;
@@ -55,6 +56,13 @@ int CAPP::Init() {
       {FVIRTKEY, VK_KANJI, 6},
   });
   if (table != nullptr) accelerators = table;
+
+  // Temporaries of writes that a killed run left behind; only while this
+  // run holds the lock, so no other run is writing them now.
+  if (mutex != nullptr) {
+    RemoveWriteLeftovers("save");
+    RemoveWriteLeftovers("config");
+  }
   return 0;
 }
 
@@ -94,7 +102,7 @@ int CAPP::InitApplication() {
 }
 
 int CAPP::Shutdown() {
-  StoreConfigFile(configData);
+  settingsFile.Store(configData);
   ReleaseResources();
   ReleaseSound();
   DeleteScreenObjects();

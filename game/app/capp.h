@@ -15,6 +15,7 @@
 #include "game/app/config_data.h"
 #include "game/app/mouse_state.h"
 #include "game/app/save_state.h"
+#include "game/app/settings_file.h"
 #include "game/app/slot_list.h"
 #include "game/script/cursor_ring.h"
 #include "platform/font/gdi_font.h"
@@ -67,6 +68,7 @@ class CAPP : public Kestrune::SYSTEM::CDXMAIN {
   VariableTable* variableTable = nullptr;  // shared by every script; made at boot
   SaveState saveState{};
   ConfigData configData{};
+  SettingsFile settingsFile;  // conf.dat, written only when configData differs from it
   SlotList slotList{};
   CursorRing* BacklogRing = nullptr;      // the Backlog's write position; made at boot
   CursorRing* BacklogPageRing = nullptr;  // the backlog screen's shown entry

@@ -40,8 +40,16 @@ struct ConfigData {
   int ReadFlags[kReadFlags];
   int globalClear;
 
+  static constexpr int kSliderMax = 148;
+  static constexpr int kSlowestText = 7;
+
   // The values a fresh start stores; everything else 0.
   void SetDefaults();
+  // A stored block is outside input: each level into 0 to 1 (its default
+  // when it is not a number), slider positions into 0 to 148, the text
+  // speed into 0 to 7, and a last save page other than 0 or 1 becomes 1,
+  // the one page there is.
+  void ClampToRanges();
 
   // Null when an index is out of range, so values from scripts and files
   // never index outside the tables.
@@ -66,9 +74,9 @@ static_assert(offsetof(ConfigData, ReadFlags) == 18816);
 static_assert(offsetof(ConfigData, globalClear) == 84352);
 
 // Reads the settings into a zeroed block: 0 read (a short file fills only
-// its length); 1 the file did not exist, so the defaults were set and stored;
-// 2 the defaults are in memory only (no file could be made, or the file
-// exists but cannot be read).
-int LoadConfigFile(ConfigData* config, const char* path = kConfigFile);
+// its length, which `bytesRead` tells); 1 the file did not exist, so the
+// defaults were set and stored; 2 the defaults are in memory only (no file
+// could be made, or the file exists but cannot be read).
+int LoadConfigFile(ConfigData* config, const char* path = kConfigFile, std::size_t* bytesRead = nullptr);
 // The codes of CFILE::WriteWholeFile.
 int StoreConfigFile(const ConfigData& config, const char* path = kConfigFile);

@@ -6,8 +6,8 @@
 enum class RecordRead { Read, Missing, Unreadable };
 
 // Fills at most `size` bytes of `block` from the start of the file; a short
-// file fills only its own length.
-RecordRead ReadRecordFile(const char* path, void* block, std::size_t size);
+// file fills only its own length, which `bytesRead` tells.
+RecordRead ReadRecordFile(const char* path, void* block, std::size_t size, std::size_t* bytesRead = nullptr);
 
 // The codes of CFILE::WriteWholeFile (0 written).
 int WriteRecordFile(const char* path, const void* block, std::size_t size);
@@ -16,9 +16,9 @@ int WriteRecordFile(const char* path, const void* block, std::size_t size);
 // so `setDefaults` filled the block and it was stored; 2 the defaults are in
 // memory only (no file could be made, or the file exists but cannot be read).
 template <typename Record, typename SetDefaults>
-int LoadRecordFile(const char* path, Record* record, SetDefaults setDefaults) {
+int LoadRecordFile(const char* path, Record* record, SetDefaults setDefaults, std::size_t* bytesRead = nullptr) {
   *record = Record{};
-  const RecordRead read = ReadRecordFile(path, record, sizeof *record);
+  const RecordRead read = ReadRecordFile(path, record, sizeof *record, bytesRead);
   if (read == RecordRead::Read) return 0;
   setDefaults(record);
   if (read == RecordRead::Unreadable) return 2;

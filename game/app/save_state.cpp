@@ -32,11 +32,11 @@ int ReadSaveFile(SaveState* state, const char* path) {
   std::memset(state, 0, sizeof *state);
   Kestrune::SYSTEM::CFILE file;
   const int result = file.Open(path);
-  if (result == 0) {
-    file.Read(state, sizeof *state);
-    state->TerminateTexts();
-  }
-  return result;
+  if (result != 0) return result;
+  if (file.GetSize() < sizeof *state) return kShortSaveFile;
+  file.Read(state, sizeof *state);
+  state->TerminateTexts();
+  return 0;
 }
 
 int WriteSaveFile(const SaveState& state, const char* path) { return WriteRecordFile(path, &state, sizeof state); }

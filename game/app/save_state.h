@@ -65,7 +65,10 @@ static_assert(offsetof(SaveState, localClear) == 6960);
 static_assert(offsetof(SaveState, RouteFlags) == 6964);
 
 // Zeroes the block, then fills it from the file (plain or from a pack
-// archive; a short file fills only its length). The result of CFILE::Open.
+// archive) when it holds a whole block: the result of CFILE::Open, or
+// kShortSaveFile, leaving the block zero. The game writes whole blocks
+// only, so a shorter file is damaged.
+inline constexpr int kShortSaveFile = 6;
 int ReadSaveFile(SaveState* state, const char* path);
 // The codes of CFILE::WriteWholeFile.
 int WriteSaveFile(const SaveState& state, const char* path);

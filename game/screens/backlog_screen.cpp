@@ -149,8 +149,9 @@ void ReplayVoice(CAPP& app, int row) {
   holder.MakeTempFile(1);
   // A file that did not load or decode leaves the channel silent.
   channel.Create(&app.soundDevice, holder.FileName(), kVoiceCategory, 1, 35);
-  channel.Play(0, 0);
+  // Once, from the first fill on, which already reads the loop flag.
   channel.SetLoop(0);
+  channel.Play(0, 0);
   app.BacklogReplayStarted = 1;
 }
 

@@ -16,6 +16,7 @@ using namespace Kestrune::GRAPHICS;
 namespace {
 
 constexpr int kBacklogHistory = 3;
+constexpr int kFullScreenChoice = 11;  // the full-screen radio's layer
 
 // Slots 1 to 10 in the left column, 11 to 20 in the right, 42 pixels apart.
 void CreateSlotTextLayers(CAPP& app) {
@@ -47,10 +48,13 @@ void RunBootScreen(CAPP& app) {
   LoadSlotList(&app.slotList);
   CreateSlotTextLayers(app);
 
-  LoadConfigFile(&app.configData);
+  app.settingsFile.Load(&app.configData);
+  app.configData.ClampToRanges();
   FillConfigValueTable(app);
   ApplyVolumeLevels(app);
   CreateConfigLayers(app);
+  // The player's display choice, so that the screen radios tell the truth.
+  if (app.configData.screenChoice == kFullScreenChoice) app.SetFullScreen(1);
 
   SwitchScreen(app, 6, 1);
   app.LogoStep = 0;

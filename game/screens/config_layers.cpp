@@ -1,5 +1,6 @@
 #include "game/screens/config_layers.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "engine/graphics/cdxstatictextlayer.h"
@@ -19,6 +20,11 @@ void Choose(CAPP& app, int row) {
   // Stored choices come back from the file unchecked.
   if (row >= 0 && row < static_cast<int>(sizeof app.ConfigValueTable / sizeof app.ConfigValueTable[0]))
     app.ConfigValueTable[row] = kChosen;
+}
+
+int AutoSliderPosition(int stored) {
+  const int position = stored >= kAutoSliderStoredOffset ? stored - kAutoSliderStoredOffset : stored;
+  return std::clamp(position, 0, ConfigData::kSliderMax);
 }
 
 }  // namespace
@@ -48,7 +54,7 @@ void FillConfigValueTable(CAPP& app) {
   const ConfigData& config = app.configData;
   for (int& value : app.ConfigValueTable) value = kNormal;
   app.ConfigValueTable[4] = config.textSliderPos;
-  app.ConfigValueTable[5] = config.autoSliderValue;
+  app.ConfigValueTable[5] = AutoSliderPosition(config.autoSliderValue);
   app.ConfigValueTable[8] = config.musicSliderPos;
   app.ConfigValueTable[9] = config.seSliderPos;
   app.ConfigValueTable[10] = config.voiceSliderPos;

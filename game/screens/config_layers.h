@@ -16,8 +16,13 @@ extern const ScreenElement kConfigElements[kConfigElementCount];
 
 bool IsConfigSlider(int row);
 
+// The auto slider is stored as its position + 100.
+inline constexpr int kAutoSliderStoredOffset = 100;
+
 // 'n' for every row, the sliders' positions, and 'c' for the chosen radio
-// of each pair, all from the ConfigData.
+// of each pair, all from the ConfigData. The auto slider's stored value
+// reads back as value - 100 once it is 100 or more (a fresh file holds the
+// bare default), kept within the bar.
 void FillConfigValueTable(CAPP& app);
 // ConfigLayers with the table's rows, a button or radio showing
 // "<base>_<letter>.png" and a slider "<base>_n.png" cut to its position;

@@ -11,10 +11,12 @@
 #include "engine/system/cmain.h"
 #include "game/app/capp.h"
 #include "game/script/cscript.h"
+#include "game/script/message_font.h"
 #include "game/screens/config_layers.h"
 #include "game/screens/screen_pattern.h"
 #include "game/screens/screen_sound.h"
 #include "game/screens/screens.h"
+#include "game/screens/story_state.h"
 
 using namespace Kestrune::GRAPHICS;
 
@@ -24,7 +26,7 @@ constexpr int kToTitle = 1, kToEnd = 2, kBack = 3;
 constexpr int kTextSlider = 4, kAutoSlider = 5, kMusicSlider = 8, kSeSlider = 9, kVoiceSlider = 10;
 constexpr int kSkipAll = 6, kSkipRead = 7, kFullScreen = 11, kWindow = 12, kEffectsOn = 13, kEffectsOff = 14;
 constexpr int kControls[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14};
-constexpr int kSliderMax = 148;
+constexpr int kSliderMax = ConfigData::kSliderMax;
 constexpr int kOverlayWidth = 341;
 constexpr int kNormal = 'n', kChosen = 'c';
 constexpr int kReturnToTitle = 8, kReturnToGame = 9;
@@ -63,7 +65,7 @@ void StoreSlider(ConfigData& config, int row, int position) {
       config.textSpeed = (kSliderMax - position) / 20;
       break;
     case kAutoSlider:
-      config.autoSliderValue = position + 100;
+      config.autoSliderValue = position + kAutoSliderStoredOffset;
       break;
     case kMusicSlider:
       config.musicSliderPos = position;
@@ -106,10 +108,7 @@ void BackToTitle(CAPP& app) {
     return;
   app.ScreenPhase = 3;
   if (app.ConfigReturnMode != kReturnToGame) return;
-  DeleteScreenManager(app.BarLayers);
-  DeleteScreenManager(app.SceneLayers);
-  for (CSCRIPT* script : app.ScriptList) script->DeletingDestructor(1);
-  app.ScriptList.clear();
+  EndRunningStory(app);
   app.ConfigReturnMode = kReturnToTitle;
 }
 
@@ -243,13 +242,8 @@ void RefreshGameMessage(CAPP& app) {
     }
     app.MessageBoxNumber = config.boxImageNumber;
   }
-  using namespace platform;
-  const int face = config.fontChoice == 'g' ? app.GothicFaceIndex : app.MinchoFaceIndex;
-  app.MessageFont = CreateFont(24, 12, 0, 0, FW_NORMAL, 0, 0, 0, SHIFTJIS_CHARSET, OUT_DEFAULT_PRECIS,
-                               CLIP_DEFAULT_PRECIS, ANTIALIASED_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
-                               app.FaceName(face));
   CDXMOTIONMANAGER* motion = MessageMotion(app);
-  if (motion != nullptr) motion->font = app.MessageFont;
+  RenewMessageFont(app, app.motionList, motion);
 
   CDXLAYER* layer = scene != nullptr ? scene->Layer(app.MessageLayerId) : nullptr;
   if (layer == nullptr || layer->kind != kLayerText) return;
@@ -271,7 +265,7 @@ void Leave(CAPP& app) {
     overlay->LoadImage("data/dmy/null.png");
     StartSystemMotion(app, overlay, kSysHide0ms);
   }
-  StoreConfigFile(app.configData);
+  app.settingsFile.Store(app.configData);
   const bool toGame = app.ConfigReturnMode == kReturnToGame;
   SwitchScreen(app, app.ConfigReturnMode, toGame ? 2 : 1);
   if (toGame) RefreshGameMessage(app);

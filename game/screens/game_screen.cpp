@@ -52,8 +52,8 @@ void SetUp(CAPP& app) {
     StartScript(app, kNewGameScript);
   } else {
     // The main script skips one line fewer than saved, so that the saved
-    // message is shown again.
-    const int resumeLine = save.resumeLine - 1;
+    // message is shown again; a negative count from a damaged file is 0.
+    const int resumeLine = std::max(save.resumeLine, 0) - 1;
     save.resumeFlag = 0;
     for (const char* file : kSetUpScripts) RunSetUpScript(app, file);
     RunSetUpScript(app, replay ? kReplayInterfaceScript : kLoadInterfaceScript);
@@ -67,7 +67,7 @@ void SetUp(CAPP& app) {
 
 void WriteChoiceSave(CAPP& app) {
   RecordHiddenSceneLayers(app);
-  WriteSaveFile(app.saveState, kChoiceSaveFile);
+  if (WriteSaveFile(app.saveState, kChoiceSaveFile) != 0) ShowSaveFailed(app);
   app.ChoiceSaveRequest = 2;  // not retried when the write failed
 }
 
@@ -95,7 +95,7 @@ void Run(CAPP& app) {
 }
 
 void Leave(CAPP& app) {
-  StoreConfigFile(app.configData);
+  app.settingsFile.Store(app.configData);
   app.SkipState = app.AutoState = 0;
   StopStreamChannels(app, 1, 3);  // the music plays on
   EndRunningStory(app);

@@ -153,10 +153,18 @@ void RestoreStream(CAPP& app, int channel, const SoundRecord& record, int holder
   }
 }
 
-void LoadGame(CAPP& app, const char* path) {
+// The file is read and checked whole before anything is stopped, so a file
+// that cannot be used leaves the screen and the game beneath it as they
+// were. False then.
+bool LoadGame(CAPP& app, const char* path) {
+  SaveState loaded;
+  if (ReadSaveFile(&loaded, path) != 0) {
+    ShowLoadFailed(app);
+    return false;
+  }
   StopStreamChannels(app, 0, 3);
   PlayClickSound(app);
-  ReadSaveFile(&app.saveState, path);
+  app.saveState = loaded;
   EndRunningStory(app);
   RestoreStream(app, 0, app.saveState.musicRecord, kMusicHolder, 2, true);
   RestoreStream(app, 2, app.saveState.se1Record, kSe1Holder, 1, false);
@@ -164,6 +172,7 @@ void LoadGame(CAPP& app, const char* path) {
   app.saveState.resumeFlag = 1;
   app.ScreenPhase = 3;
   ClearBacklog(app);
+  return true;
 }
 
 // The slot's date in the slot list file, read again first so that only
@@ -187,7 +196,9 @@ void StoreSlotDate(CAPP& app, int slot) {
   app.configData.lastSaveSlot = slot;
 }
 
-// False when the player chose not to overwrite.
+// False when the player chose not to overwrite, or when the file could not
+// be written: then the player is told, and the slot's date, the last save
+// slot and the file on disk stay as they were.
 bool SaveGame(CAPP& app, int slot) {
   char path[32];
   SlotFileName(path, slot);
@@ -196,7 +207,10 @@ bool SaveGame(CAPP& app, int slot) {
     return false;
   PlayClickSound(app);
   RecordHiddenSceneLayers(app);
-  WriteSaveFile(app.saveState, path);
+  if (WriteSaveFile(app.saveState, path) != 0) {
+    ShowSaveFailed(app);
+    return false;
+  }
   StoreSlotDate(app, slot);
   app.ScreenPhase = 3;
   return true;
@@ -280,8 +294,7 @@ void RunSlotsStep(CAPP& app, const ScreenEvents& events) {
       if (IsSaveScreen(app)) {
         done = SaveGame(app, slot);
       } else if (FileExists(path)) {
-        LoadGame(app, path);
-        done = true;
+        done = LoadGame(app, path);
       }
       if (!done) return;  // the overlay and the tracking stay as they were
     } else if (events.Held()) {
@@ -329,7 +342,7 @@ void Run(CAPP& app) {
 // ---- Leave
 
 void Leave(CAPP& app) {
-  StoreConfigFile(app.configData);
+  app.settingsFile.Store(app.configData);
   DeleteScreenManager(app.SaveLoadLayers);
   if (app.SlotTextLayers != nullptr)
     for (int slot = 0; slot < SlotList::kSlots; ++slot)

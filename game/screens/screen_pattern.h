@@ -8,7 +8,7 @@
 //   run:    StepKeyboardFocus, BackOnRightRelease, HitTestControls,
 //           TrackButtons (or RunButtons for all of these at once);
 //   every frame: UpdateScreenManager on each of its managers;
-//   leave:  StopStreamChannels, StoreConfigFile, DeleteScreenManager,
+//   leave:  StopStreamChannels, settingsFile.Store, DeleteScreenManager,
 //           SwitchScreen.
 // The dispatch polls the input object before it runs a screen; a screen
 // must not poll it again, or it loses the frame's key changes.

@@ -29,3 +29,14 @@ void RecordHiddenSceneLayers(CAPP& app) {
     Kestrune::SYSTEM::CopyText(app.saveState.LayerMotion(id), 64, "sysHide_0ms");
   }
 }
+
+namespace {
+
+void ShowFileError(CAPP& app, const char* text) {
+  platform::MessageBox(app.mainWindow, text, "エラー", platform::MB_OK | platform::MB_ICONERROR);
+}
+
+}  // namespace
+
+void ShowSaveFailed(CAPP& app) { ShowFileError(app, "セーブできませんでした。"); }
+void ShowLoadFailed(CAPP& app) { ShowFileError(app, "ロードできませんでした。"); }

@@ -1,7 +1,7 @@
 #pragma once
 // Sound files of the screens onto stream channels, the one path they all
 // take: the file is loaded into one of CAPP's SoundFileHolders, moved to its
-// temporary "APPTMP" copy, and the channel is created on that copy.
+// temporary copy, and the channel is created on that copy.
 namespace Kestrune::SYSTEM {
 class CFILE;
 }

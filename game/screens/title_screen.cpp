@@ -80,13 +80,14 @@ void ShowMenu(CAPP& app, const TitleTables& t, int extras) {
   app.TitleExtrasShown = extras;
 }
 
-void StoreSettings(CAPP& app) { StoreConfigFile(app.configData); }
+void StoreSettings(CAPP& app) { app.settingsFile.Store(app.configData); }
 
 void StartTitleMusic(CAPP& app) {
   CreateStreamFromFile(app, 0, app.SoundFileHolders[kMusicHolder], kTitleMusic, kMusicCategory, kMusicSegments,
                        kMusicSeconds);
-  PlayStreamChannel(app, 0);
+  // Before playing: the first fill already reads the loop flag.
   SetStreamLoop(app, 0, 1);
+  PlayStreamChannel(app, 0);
 }
 
 void SetUp(CAPP& app, const TitleTables& t) {
@@ -160,7 +161,10 @@ bool HoldsPoint(int row, int x, int y) {
 }
 
 void Run(CAPP& app, const TitleTables& t) {
+  // Whatever way the last story ended, the next one is an ordinary game.
   app.ReplayState = 0;
+  app.AfterGameMode = 8;
+  app.SlotListPage = app.configData.lastSavePage;
   const ScreenEvents events = ReadScreenEvents(app.mouseState, app.InputObject);
   StepKeyboardFocus(app.TitleFocus, kFocusOrder, t.elements, events, app.mouseState);
   const int x = app.mouseState.x, y = app.mouseState.y;

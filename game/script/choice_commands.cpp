@@ -54,7 +54,9 @@ int CommandSelLayer(CSCRIPT& script, const char* params) {
     script.RecordError(kErrLayerDefined);
     return kEndStep;
   }
-  CDXLAYER* layer = layers->CreateLayer(name, TruncateToInt(width), TruncateToInt(height));
+  const int w = TruncateToInt(width), h = TruncateToInt(height);
+  if (!LayerSizeFits(script, w, h)) return kEndStep;
+  CDXLAYER* layer = layers->CreateLayer(name, w, h);
   layer->kind = kLayerChoiceButton;
   layer->hover = 0;
   layer->press = 0;

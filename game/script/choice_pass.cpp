@@ -5,6 +5,7 @@
 
 #include "engine/graphics/cdxlayermanager.h"
 #include "engine/system/cdxinput.h"
+#include "engine/system/whole_number.h"
 #include "game/app/capp.h"
 #include "game/script/cscript.h"
 #include "game/script/scene_flags.h"
@@ -44,20 +45,28 @@ void MoveFocus(const PadState& pad, CAPP& app) {
   }
 }
 
+// The top-left corner of a button anchored at (x, y) by its alignment.
+void AlignedCorner(const CDXLAYER& layer, double& x, double& y) {
+  if (layer.alignX == 1) x -= layer.width / 2;
+  if (layer.alignX == 2) x -= layer.width;
+  if (layer.alignY == 1) y -= layer.height / 2;
+  if (layer.alignY == 2) y -= layer.height;
+}
+
 // The point tested against button i: the pointer, or without it a point
-// just inside the focused button and just outside the others.
+// just inside the focused button's corner and just outside the others'.
+// The corner is that of the previous frame's position.
 CDXLAYER::PointerCopy TestPoint(const CDXLAYER& layer, int i, const MouseState& mouse, int cursor) {
   if (cursor == -1) return {mouse.x, mouse.y};
   const double offset = cursor == i ? 2 : -2;
-  return {static_cast<int>(layer.buttonOrigin.x + offset), static_cast<int>(layer.buttonOrigin.y + offset)};
+  double x = layer.buttonOrigin.x, y = layer.buttonOrigin.y;
+  AlignedCorner(layer, x, y);
+  return {Kestrune::SYSTEM::SaturatingInt(x + offset), Kestrune::SYSTEM::SaturatingInt(y + offset)};
 }
 
 bool Contains(const CDXLAYER& layer, CDXLAYER::PointerCopy point) {
   double left = layer.params[X], top = layer.params[Y];
-  if (layer.alignX == 1) left -= layer.width / 2;
-  if (layer.alignX == 2) left -= layer.width;
-  if (layer.alignY == 1) top -= layer.height / 2;
-  if (layer.alignY == 2) top -= layer.height;
+  AlignedCorner(layer, left, top);
   return left <= point.x && point.x < left + layer.width && top <= point.y && point.y < top + layer.height;
 }
 
@@ -69,6 +78,11 @@ void TakeChoice(CSCRIPT& script, int i, CDXLAYER& button) {
   script.choicesOpen = 0;
   PlayClickSound();
   script.waitSeconds = 0;
+  // The choice ends the wait the list replaced: a question still typing, or
+  // clicks left over from an earlier InputWait.
+  script.typing = 0;
+  script.clicksLeft = 0;
+  script.timedWaitSeconds = 0;
   SetLayersSkip(script.layerManager, 0);
   app.SkipState = 2;
   script.skipFlag = 0;

@@ -39,3 +39,11 @@ bool RequiredNumberArg(CSCRIPT& script, double* value, const char*& cursor) {
   script.RecordError(NumberReaderError(rc));
   return false;
 }
+
+bool LayerSizeFits(CSCRIPT& script, int width, int height) {
+  constexpr int kLargestSide = 8192;
+  // A side of 0 or less gives the default size for both.
+  if (width <= 0 || height <= 0 || (width <= kLargestSide && height <= kLargestSide)) return true;
+  script.RecordError(kErrUnparsable);
+  return false;
+}

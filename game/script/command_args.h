@@ -12,3 +12,7 @@ bool NameArg(CSCRIPT& script, char* out, const char*& cursor);
 bool NumberArg(CSCRIPT& script, double* value, const char*& cursor, double fallback);
 // A number the command cannot do without: a missing one is kind 11.
 bool RequiredNumberArg(CSCRIPT& script, double* value, const char*& cursor);
+// Layer and SelLayer sizes: a side above 8192 pixels, which no picture
+// reaches, is refused (kind 12) before any image is made. A side of 0 or
+// less passes: it means the default size.
+bool LayerSizeFits(CSCRIPT& script, int width, int height);

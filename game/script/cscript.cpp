@@ -50,7 +50,10 @@ void CSCRIPT::ClearSecondBlock() {
   mode = exitRequest = runState = skipFlag = 0;
   choicesOpen = chosenChoice = labelSearch = ifState = 0;
   clicksLeft = typing = 0;
-  for (int& v : waitRect) v = 0;
+  // Clicks count anywhere in the window until an InputWait says otherwise.
+  waitRect[0] = waitRect[1] = 0;
+  waitRect[2] = 800;
+  waitRect[3] = 600;
   for (int& v : textLayerIds) v = 0;
   for (int& v : textMotionIds) v = 0;
   waitSeconds = timedWaitSeconds = 0;

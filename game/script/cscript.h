@@ -91,7 +91,7 @@ class CSCRIPT final {
   int labelSearch = 0;
   int ifState = 0;  // 1 after a true IF, 2 after a false one
   int clicksLeft = 0;
-  int waitRect[4] = {};
+  int waitRect[4] = {0, 0, 800, 600};  // the whole window until an InputWait sets one
   int typing = 0;
   int textLayerIds[3] = {};
   int textMotionIds[3] = {};

@@ -65,6 +65,8 @@ int CreateSceneLayer(CSCRIPT& script, const char* cursor, bool text) {
     return kEndStep;
   }
   const int w = TruncateToInt(width), h = TruncateToInt(height);
+  // A text layer's numbers place its glyphs; its image has the default size.
+  if (!text && !LayerSizeFits(script, w, h)) return kEndStep;
   CDXLAYER* layer = text ? static_cast<CDXLAYER*>(layers->CreateTextLayer(name.text(), w, h))
                          : layers->CreateLayer(name.text(), w, h);
   Record(App().saveState.LayerName(layer->id), name.text());

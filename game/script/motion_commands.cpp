@@ -5,9 +5,9 @@
 #include "game/script/command_args.h"
 #include "game/script/command_table.h"
 #include "game/script/cscript.h"
+#include "game/script/message_font.h"
 #include "game/script/script_commands.h"
 #include "game/script/script_number.h"
-#include "platform/font/gdi_font.h"
 
 using Kestrune::GRAPHICS::CDXMOTIONMANAGER;
 using Kestrune::GRAPHICS::MotionList;
@@ -41,14 +41,6 @@ int ReadKeyLines(CSCRIPT& script, CDXMOTIONMANAGER* motion, bool wholeValues) {
   }
 }
 
-platform::FontHandle CreateMessageFont() {
-  using namespace platform;
-  CAPP& app = App();
-  const int face = app.configData.fontChoice == 'g' ? app.GothicFaceIndex : app.MinchoFaceIndex;
-  return CreateFont(24, 12, 0, 0, FW_NORMAL, 0, 0, 0, SHIFTJIS_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
-                    ANTIALIASED_QUALITY, DEFAULT_PITCH | FF_DONTCARE, app.FaceName(face));
-}
-
 }  // namespace
 
 int CommandMove(CSCRIPT& script, const char* params) {
@@ -65,12 +57,8 @@ int CommandMsgMove(CSCRIPT& script, const char* params) {
     return kEndStep;
   // Every MsgMove makes a new font; the one before stays with the motions
   // that already use it.
-  CAPP& app = App();
-  app.MessageFont = CreateMessageFont();
   CDXMOTIONMANAGER* motion = FindOrCreateMotion(script.motionList, name);
-  if (motion != nullptr) {
-    motion->font = app.MessageFont;
-    motion->charDelay = TruncateToInt(delay);
-  }
+  RenewMessageFont(App(), script.motionList, motion);
+  if (motion != nullptr) motion->charDelay = TruncateToInt(delay);
   return ReadKeyLines(script, motion, true);
 }

@@ -101,7 +101,8 @@ void FollowAutoMode(CSCRIPT& script) {
     }
   } else {
     const bool longer = app.saveState.voiceKind == kVoiceShort || app.configData.effectSpeed != kEffectsOn;
-    if (++app.AutoWaitFrames > autoWait + (longer ? kAutoExtraFrames : 0)) AutoAdvance(script);
+    // Widened: the wait comes from the settings file.
+    if (++app.AutoWaitFrames > static_cast<long long>(autoWait) + (longer ? kAutoExtraFrames : 0)) AutoAdvance(script);
   }
 }
 

@@ -31,8 +31,9 @@ int StartVoice(const char* file) {
   const bool longVoice = size >= kLongVoiceBytes;
   // A file that did not load or decode leaves the channel silent.
   VoiceChannel().Create(&app.soundDevice, holder.FileName(), kVoiceCategory, longVoice ? 30 : 1, longVoice ? 2 : 10);
-  VoiceChannel().Play(0, 0);
+  // Once, from the first fill on, which already reads the loop flag.
   VoiceChannel().SetLoop(0);
+  VoiceChannel().Play(0, 0);
   return longVoice ? kVoiceLong : kVoiceShort;
 }
 

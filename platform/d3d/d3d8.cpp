@@ -105,6 +105,7 @@ HRESULT Direct3DDevice8::EndScene() {
 }
 
 HRESULT Direct3DDevice8::Present(const Rect*, const Rect*, WindowHandle, const void*) {
+  FrameShown();
   if (inScene_) return D3DERR_INVALIDCALL;
   const Direct3DSurface8& back = *backBuffer_;
   if (frame_->Repeats()) {

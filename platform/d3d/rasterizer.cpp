@@ -1,15 +1,16 @@
 #include "platform/d3d/rasterizer.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstring>
 #include <utility>
 
+#include "platform/d3d/raster_spans.h"
+#include "platform/d3d/row_workers.h"
+
 namespace platform::raster {
 namespace {
 
-constexpr int kChunk = 8;
 constexpr int kSpan = 256;  // pixels shaded at a time
 
 std::uint32_t Channel(std::uint32_t c, int shift) { return (c >> shift) & 0xFFu; }
@@ -38,61 +39,6 @@ bool StandardBlend(const States& s) {
   return s.blend && s.srcBlend == D3DBLEND_SRCALPHA && s.destBlend == D3DBLEND_INVSRCALPHA;
 }
 
-// Source-alpha blend of one pixel, two channels per multiply; the rounding
-// (x + 128 + ((x + 128) >> 8)) >> 8 equals (x + 127) / 255 for every x a
-// blend can produce.
-inline std::uint32_t BlendPixel(std::uint32_t s, std::uint32_t d) {
-  const std::uint32_t a = s >> 24, ia = 255 - a;
-  std::uint32_t rb = (s & 0xFF00FFu) * a + (d & 0xFF00FFu) * ia + 0x800080u;
-  rb = ((rb + ((rb >> 8) & 0xFF00FFu)) >> 8) & 0xFF00FFu;
-  std::uint32_t ag = ((s >> 8) & 0xFF00FFu) * a + ((d >> 8) & 0xFF00FFu) * ia + 0x800080u;
-  ag = (ag + ((ag >> 8) & 0xFF00FFu)) & 0xFF00FF00u;
-  return rb | ag;
-}
-
-// The same blend byte by byte in 16-bit lanes, which vectorise well.
-void BlendChunk(std::uint32_t* __restrict dst, const std::uint32_t* __restrict src) {
-  if constexpr (std::endian::native == std::endian::little) {
-    std::uint32_t alphas[kChunk];
-    for (int p = 0; p < kChunk; ++p) {
-      std::uint32_t a = src[p] >> 24;
-      a |= a << 8;
-      alphas[p] = a | a << 16;
-    }
-    std::uint8_t s[4 * kChunk], d[4 * kChunk], a[4 * kChunk], out[4 * kChunk];
-    std::memcpy(s, src, sizeof s);
-    std::memcpy(d, dst, sizeof d);
-    std::memcpy(a, alphas, sizeof a);
-    for (int i = 0; i < 4 * kChunk; ++i) {
-      const std::uint16_t t = static_cast<std::uint16_t>(s[i] * a[i] + d[i] * (255 - a[i]) + 128);
-      out[i] = static_cast<std::uint8_t>((t + (t >> 8)) >> 8);
-    }
-    std::memcpy(dst, out, sizeof out);
-  } else {
-    for (int i = 0; i < kChunk; ++i) dst[i] = BlendPixel(src[i], dst[i]);
-  }
-}
-
-// Runs of opaque texels are copied and runs of clear ones skipped, eight
-// at a time; the rest blends.
-void BlendRow(std::uint32_t* dst, const std::uint32_t* src, int n) {
-  int i = 0;
-  for (; i + kChunk <= n; i += kChunk) {
-    std::uint32_t all = 0xFFFFFFFFu, any = 0;
-    for (int k = 0; k < kChunk; ++k) {
-      all &= src[i + k];
-      any |= src[i + k];
-    }
-    if ((any >> 24) == 0) continue;
-    if ((all >> 24) == 0xFF) {
-      std::memcpy(dst + i, src + i, kChunk * sizeof *dst);
-      continue;
-    }
-    BlendChunk(dst + i, src + i);
-  }
-  for (; i < n; ++i) dst[i] = BlendPixel(src[i], dst[i]);
-}
-
 std::uint32_t Factor(std::uint32_t blend, std::uint32_t alpha) {
   switch (blend) {
     case D3DBLEND_ZERO: return 0;
@@ -106,7 +52,7 @@ void WriteRow(const States& s, std::uint32_t* dst, const std::uint32_t* src, int
   if (!s.blend) {
     std::memcpy(dst, src, static_cast<size_t>(n) * sizeof *dst);
   } else if (StandardBlend(s)) {
-    BlendRow(dst, src, n);
+    spans::Blend(dst, src, n);
   } else {
     for (int i = 0; i < n; ++i) {
       const std::uint32_t a = src[i] >> 24, sf = Factor(s.srcBlend, a), df = Factor(s.destBlend, a);
@@ -121,14 +67,25 @@ void WriteRow(const States& s, std::uint32_t* dst, const std::uint32_t* src, int
 }
 
 void ShadeRow(const States& s, std::uint32_t diffuse, std::uint32_t* row, int n) {
-  const bool colorKept = s.color == StageOp::Texture || (s.color == StageOp::Modulate && (diffuse & 0xFFFFFF) == 0xFFFFFF);
-  if (colorKept && s.alpha == StageOp::Modulate) {
-    // A fading layer: only the alpha changes.
-    const std::uint32_t a = diffuse >> 24;
-    for (int i = 0; i < n; ++i) row[i] = (row[i] & 0xFFFFFFu) | Mul8(row[i] >> 24, a) << 24;
+  // Texture alone is texture x 255, so these come down to one multiply.
+  const auto factor = [&](StageOp op, std::uint32_t mask) { return op == StageOp::Modulate ? diffuse & mask : mask; };
+  if (s.color != StageOp::Diffuse && s.alpha != StageOp::Diffuse) {
+    spans::Multiply(row, n, factor(s.alpha, 0xFF000000u) | factor(s.color, 0xFFFFFFu));
     return;
   }
   for (int i = 0; i < n; ++i) row[i] = Shade(s, row[i], diffuse);
+}
+
+// Large draws share their rows out; each row's pixels come out the same
+// whichever thread draws it.
+template <typename Rows>
+void ForRows(const Target& target, int y0, int y1, int width, const Rows& rows) {
+  constexpr int kSharedPixels = 16384;
+  if (static_cast<long long>(y1 - y0) * width < kSharedPixels) {
+    rows(y0, y1);
+    return;
+  }
+  (target.workers ? *target.workers : RowWorkers::Shared()).Run(y0, y1, rows);
 }
 
 int Wrap(long long texel, int size) {
@@ -137,8 +94,27 @@ int Wrap(long long texel, int size) {
   return static_cast<int>(m < 0 ? m + size : m);
 }
 
-std::uint32_t Sample(const Texture& t, int x, int y) {
-  return t.pixels ? t.pixels[static_cast<size_t>(y) * t.width + x] : 0xFFFFFFFFu;
+// The texels along a run, with positions u and v in 32.32 fixed point
+// stepping by du and dv. (aheadU, aheadV) leads to the texel the same
+// pixel a few rows further down takes: fetching it early lets its memory
+// arrive by the time that row is drawn.
+void Fetch(const Texture& t, long long u, long long v, long long du, long long dv, long long aheadU,
+           long long aheadV, std::uint32_t* span, int m) {
+  if (!t.pixels) {
+    std::fill(span, span + m, 0xFFFFFFFFu);
+    return;
+  }
+  if ((t.width & (t.width - 1)) == 0 && (t.height & (t.height - 1)) == 0) {
+    const std::uint32_t* const texels = t.pixels;
+    const long long w = t.width, wm = t.width - 1, hm = t.height - 1;
+    for (int i = 0; i < m; ++i, u += du, v += dv) {
+      __builtin_prefetch(texels + (((v + aheadV) >> 32) & hm) * w + (((u + aheadU) >> 32) & wm));
+      span[i] = texels[((v >> 32) & hm) * w + ((u >> 32) & wm)];
+    }
+    return;
+  }
+  for (int i = 0; i < m; ++i, u += du, v += dv)
+    span[i] = t.pixels[static_cast<size_t>(Wrap(v >> 32, t.height)) * t.width + Wrap(u >> 32, t.width)];
 }
 
 // An attribute's value over the screen as a plane: value = a + dx * (x - x0) + dy * (y - y0).
@@ -168,6 +144,11 @@ struct Edge {
   }
 };
 
+// Pixel edges of positions far off any target are bounded before they
+// become ints (callers pass no NaN).
+int CeilEdge(double v) { return static_cast<int>(std::ceil(std::clamp(v, -1e9, 1e9))); }
+int FloorEdge(double v) { return static_cast<int>(std::floor(std::clamp(v, -1e9, 1e9))); }
+
 Edge MakeEdge(const Vertex& i, const Vertex& j) {
   Edge e{i.x, i.y, static_cast<double>(j.x) - i.x, static_cast<double>(j.y) - i.y, false};
   e.topLeft = (e.dy == 0 && e.dx > 0) || e.dy < 0;
@@ -186,10 +167,10 @@ bool DrawAlignedQuad(const Target& target, const Texture& texture, const States&
   if (static_cast<double>(tr.u - tl.u) * w != static_cast<double>(tr.x) - tl.x) return false;
   if (static_cast<double>(bl.v - tl.v) * h != static_cast<double>(bl.y) - tl.y) return false;
 
-  const int x0 = std::max(static_cast<int>(std::ceil(tl.x)), target.clipLeft);
-  const int x1 = std::min(static_cast<int>(std::ceil(tr.x)), target.clipRight);
-  const int y0 = std::max(static_cast<int>(std::ceil(tl.y)), target.clipTop);
-  const int y1 = std::min(static_cast<int>(std::ceil(bl.y)), target.clipBottom);
+  const int x0 = std::max(CeilEdge(tl.x), target.clipLeft);
+  const int x1 = std::min(CeilEdge(tr.x), target.clipRight);
+  const int y0 = std::max(CeilEdge(tl.y), target.clipTop);
+  const int y1 = std::min(CeilEdge(bl.y), target.clipBottom);
   if (x0 >= x1 || y0 >= y1) return true;
   // Texel of pixel x: floor(u0 * w + x - x_left), the same sum the general path forms.
   const long long tx0 = static_cast<long long>(std::floor(tl.u * w + (x0 - static_cast<double>(tl.x))));
@@ -199,26 +180,29 @@ bool DrawAlignedQuad(const Target& target, const Texture& texture, const States&
   if (texture.pixels && col + n > texture.width) return false;  // would wrap inside a row
 
   const bool identity = ShadeIsIdentity(states, tl.diffuse);
-  std::uint32_t span[kSpan];
-  for (int y = y0; y < y1; ++y) {
-    const int row = Wrap(ty0 + (y - y0), texture.height);
-    std::uint32_t* dst = target.pixels + static_cast<size_t>(y) * target.pitch + x0;
-    const std::uint32_t* src = texture.pixels ? texture.pixels + static_cast<size_t>(row) * texture.width + col : nullptr;
-    for (int done = 0; done < n; done += kSpan) {
-      const int m = std::min(kSpan, n - done);
-      if (src && identity && !states.blend) {
-        std::memcpy(dst + done, src + done, static_cast<size_t>(m) * sizeof *dst);
-        continue;
+  ForRows(target, y0, y1, n, [&](int first, int last) {
+    std::uint32_t span[kSpan];
+    for (int y = first; y < last; ++y) {
+      const int row = Wrap(ty0 + (y - y0), texture.height);
+      std::uint32_t* dst = target.pixels + static_cast<size_t>(y) * target.pitch + x0;
+      const std::uint32_t* src =
+          texture.pixels ? texture.pixels + static_cast<size_t>(row) * texture.width + col : nullptr;
+      for (int done = 0; done < n; done += kSpan) {
+        const int m = std::min(kSpan, n - done);
+        if (src && identity && !states.blend) {
+          std::memcpy(dst + done, src + done, static_cast<size_t>(m) * sizeof *dst);
+          continue;
+        }
+        const std::uint32_t* in = src ? src + done : nullptr;
+        if (!identity || !in) {
+          for (int i = 0; i < m; ++i) span[i] = in ? in[i] : 0xFFFFFFFFu;
+          ShadeRow(states, tl.diffuse, span, m);
+          in = span;
+        }
+        WriteRow(states, dst + done, in, m);
       }
-      const std::uint32_t* in = src ? src + done : nullptr;
-      if (!identity || !in) {
-        for (int i = 0; i < m; ++i) span[i] = in ? in[i] : 0xFFFFFFFFu;
-        ShadeRow(states, tl.diffuse, span, m);
-        in = span;
-      }
-      WriteRow(states, dst + done, in, m);
     }
-  }
+  });
   return true;
 }
 
@@ -243,64 +227,63 @@ void DrawTriangle(const Target& target, const Texture& texture, const States& st
 
   const double minY = std::min({a->y, b->y, c->y}), maxY = std::max({a->y, b->y, c->y});
   const double minX = std::min({a->x, b->x, c->x}), maxX = std::max({a->x, b->x, c->x});
-  const int y0 = std::max(static_cast<int>(std::ceil(std::max(minY, -1e9))), target.clipTop);
-  const int y1 = std::min(static_cast<int>(std::floor(std::min(maxY, 1e9))) + 1, target.clipBottom);
-  const int xLo = std::max(static_cast<int>(std::ceil(std::max(minX, -1e9))), target.clipLeft);
-  const int xHi = std::min(static_cast<int>(std::floor(std::min(maxX, 1e9))) + 1, target.clipRight);
+  const int y0 = std::max(CeilEdge(minY), target.clipTop);
+  const int y1 = std::min(FloorEdge(maxY) + 1, target.clipBottom);
+  const int xLo = std::max(CeilEdge(minX), target.clipLeft);
+  const int xHi = std::min(FloorEdge(maxX) + 1, target.clipRight);
   const bool identity = flat && ShadeIsIdentity(states, a->diffuse);
 
-  std::uint32_t span[kSpan];
-  for (int y = y0; y < y1; ++y) {
-    // The covered run of this row: each edge bounds x on one side.
-    double lo = xLo, hi = xHi - 1;
-    for (const Edge& e : edges) {
-      const double slope = -e.dy;  // dE/dx
-      const double base = e.At(0, y);
-      if (slope == 0) {
-        if (!(base > 0 || (base == 0 && e.topLeft))) lo = hi + 1;
-      } else if (slope > 0) {
-        lo = std::max(lo, std::ceil(-base / slope) - 1);
-      } else {
-        hi = std::min(hi, std::floor(-base / slope) + 1);
-      }
-    }
-    if (lo > hi) continue;
-    int xs = static_cast<int>(lo), xe = static_cast<int>(hi);
-    auto inside = [&](int x) {
-      return edges[0].Covers(x, y) && edges[1].Covers(x, y) && edges[2].Covers(x, y);
-    };
-    while (xs <= xe && !inside(xs)) ++xs;
-    while (xe >= xs && !inside(xe)) --xe;
-    if (xs > xe) continue;
-
-    std::uint32_t* dst = target.pixels + static_cast<size_t>(y) * target.pitch;
-    // Texel positions in 32.32 fixed point along the run.
-    constexpr double kOne = 4294967296.0;
-    const long long du = std::llround(pu.dx * kOne), dv = std::llround(pv.dx * kOne);
-    for (int x = xs; x <= xe; x += kSpan) {
-      const int m = std::min(kSpan, xe - x + 1);
-      long long u = static_cast<long long>(std::floor(pu.At(x, y, a->x, a->y) * kOne));
-      long long v = static_cast<long long>(std::floor(pv.At(x, y, a->x, a->y) * kOne));
-      for (int i = 0; i < m; ++i, u += du, v += dv) {
-        const int tx = Wrap(u >> 32, texture.width);
-        const int ty = Wrap(v >> 32, texture.height);
-        span[i] = Sample(texture, tx, ty);
-      }
-      if (flat && !identity) {
-        ShadeRow(states, a->diffuse, span, m);
-      } else if (!flat) {
-        for (int i = 0; i < m; ++i) {
-          std::uint32_t d = 0;
-          for (int k = 0; k < 4; ++k) {
-            const double ch = std::clamp(std::round(pc[k].At(x + i, y, a->x, a->y)), 0.0, 255.0);
-            d |= static_cast<std::uint32_t>(ch) << (8 * k);
-          }
-          span[i] = Shade(states, span[i], d);
+  ForRows(target, y0, y1, xHi - xLo, [&](int first, int last) {
+    std::uint32_t span[kSpan];
+    for (int y = first; y < last; ++y) {
+      // The covered run of this row: each edge bounds x on one side.
+      double lo = xLo, hi = xHi - 1;
+      for (const Edge& e : edges) {
+        const double slope = -e.dy;  // dE/dx
+        const double base = e.At(0, y);
+        if (slope == 0) {
+          if (!(base > 0 || (base == 0 && e.topLeft))) lo = hi + 1;
+        } else if (slope > 0) {
+          lo = std::max(lo, std::ceil(-base / slope) - 1);
+        } else {
+          hi = std::min(hi, std::floor(-base / slope) + 1);
         }
       }
-      WriteRow(states, dst + x, span, m);
+      if (lo > hi) continue;
+      int xs = static_cast<int>(lo), xe = static_cast<int>(hi);
+      auto inside = [&](int x) {
+        return edges[0].Covers(x, y) && edges[1].Covers(x, y) && edges[2].Covers(x, y);
+      };
+      while (xs <= xe && !inside(xs)) ++xs;
+      while (xe >= xs && !inside(xe)) --xe;
+      if (xs > xe) continue;
+
+      std::uint32_t* dst = target.pixels + static_cast<size_t>(y) * target.pitch;
+      // Texel positions in 32.32 fixed point along the run.
+      constexpr double kOne = 4294967296.0, kAhead = 2;
+      const long long du = std::llround(pu.dx * kOne), dv = std::llround(pv.dx * kOne);
+      const long long aheadU = std::llround(pu.dy * kAhead * kOne), aheadV = std::llround(pv.dy * kAhead * kOne);
+      for (int x = xs; x <= xe; x += kSpan) {
+        const int m = std::min(kSpan, xe - x + 1);
+        long long u = static_cast<long long>(std::floor(pu.At(x, y, a->x, a->y) * kOne));
+        long long v = static_cast<long long>(std::floor(pv.At(x, y, a->x, a->y) * kOne));
+        Fetch(texture, u, v, du, dv, aheadU, aheadV, span, m);
+        if (flat && !identity) {
+          ShadeRow(states, a->diffuse, span, m);
+        } else if (!flat) {
+          for (int i = 0; i < m; ++i) {
+            std::uint32_t d = 0;
+            for (int k = 0; k < 4; ++k) {
+              const double ch = std::clamp(std::round(pc[k].At(x + i, y, a->x, a->y)), 0.0, 255.0);
+              d |= static_cast<std::uint32_t>(ch) << (8 * k);
+            }
+            span[i] = Shade(states, span[i], d);
+          }
+        }
+        WriteRow(states, dst + x, span, m);
+      }
     }
-  }
+  });
 }
 
 void DrawStrip(const Target& target, const Texture& texture, const States& states, const Vertex* v,

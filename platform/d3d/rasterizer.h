@@ -32,10 +32,13 @@ struct Vertex {
 };
 static_assert(sizeof(Vertex) == 28);
 
+class RowWorkers;
+
 struct Target {
   std::uint32_t* pixels = nullptr;
   int pitch = 0;  // in pixels
   int clipLeft = 0, clipTop = 0, clipRight = 0, clipBottom = 0;
+  RowWorkers* workers = nullptr;  // who shares out a large draw's rows; null: RowWorkers::Shared()
 };
 
 // Null pixels sample as opaque white.

@@ -30,7 +30,10 @@ class HeadlessInput : public InputHost {
   std::vector<Controller> controllers;  // id = index
   int keyboardReads = 0;
 
-  void Press(std::uint8_t scanCode) { keys[scanCode] = 0x80; }
+  void Press(std::uint8_t scanCode) {
+    keys[scanCode] = 0x80;
+    NoteKeyDown(scanCode);
+  }
   void Lift(std::uint8_t scanCode) { keys[scanCode] = 0; }
   Controller& AddController() { return controllers.emplace_back(); }
   int OpenControllers() const;

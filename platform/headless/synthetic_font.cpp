@@ -60,7 +60,15 @@ SyntheticFont::~SyntheticFont() { InstallFontProvider(previous_); }
 
 std::shared_ptr<FontInstance> SyntheticFont::Open(const FontRequest& request) {
   opened.push_back(request);
-  return std::make_shared<SyntheticInstance>(*this);
+  auto instance = std::make_shared<SyntheticInstance>(*this);
+  instances_.push_back(instance);
+  return instance;
+}
+
+int SyntheticFont::LiveFonts() const {
+  int live = 0;
+  for (const auto& instance : instances_) live += instance.expired() ? 0 : 1;
+  return live;
 }
 
 

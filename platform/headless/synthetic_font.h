@@ -40,9 +40,12 @@ class SyntheticFont : public FontProvider {
   std::vector<std::string> Faces() override { return faces; }
   // Fonts take the settings as they are when created.
   std::shared_ptr<FontInstance> Open(const FontRequest& request) override;
+  // The fonts opened here that are not freed yet.
+  int LiveFonts() const;
 
  private:
   FontProvider* previous_;
+  std::vector<std::weak_ptr<FontInstance>> instances_;
 };
 
 }  // namespace platform

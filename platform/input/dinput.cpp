@@ -167,7 +167,7 @@ HRESULT DirectInputDevice8::GetDeviceState(std::uint32_t size, void* data) {
   }
   if (IsKeyboard(guid_)) {
     std::uint8_t keys[256] = {};
-    if (!host_.ReadKeyboard(keys)) return DIERR_INPUTLOST;
+    if (!host_.ReadKeyboardWithTaps(keys)) return DIERR_INPUTLOST;
     std::memcpy(data, keys, sizeof keys);
     return S_OK;
   }

@@ -348,6 +348,8 @@ void SdlBackend::Impl::Translate(const SDL_Event& e) {
     case SDL_RENDER_DEVICE_RESET:
     case SDL_RENDER_TARGETS_RESET: graphics.MarkLost(); break;
     case SDL_KEYDOWN: {
+      // SDL's keyboard state already shows a key tapped within this pump as up.
+      if (input) input->KeyWentDown(e.key.keysym.scancode);
       const std::uint64_t vk = VirtualKeyOf(e.key.keysym);
       if (vk == 0) break;
       std::int64_t flags = 0;

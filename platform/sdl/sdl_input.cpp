@@ -110,6 +110,11 @@ bool SdlInput::ReadKeyboard(std::uint8_t* state) {
   return true;
 }
 
+void SdlInput::KeyWentDown(int sdlScancode) {
+  for (const KeyCode& k : kKeyCodes)
+    if (k.sdl == sdlScancode) NoteKeyDown(k.scanCode);
+}
+
 bool SdlInput::ReadController(std::int32_t id, ControllerReading* reading) {
   auto it = open_.find(id);
   if (it == open_.end() || !SDL_JoystickGetAttached(it->second)) return false;

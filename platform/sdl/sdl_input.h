@@ -23,6 +23,8 @@ class SdlInput : public InputHost {
   void CloseController(std::int32_t id) override;
   bool ReadKeyboard(std::uint8_t* state) override;
   bool ReadController(std::int32_t id, ControllerReading* reading) override;
+  // A key-down event of the pump, by SDL scancode.
+  void KeyWentDown(int sdlScancode);
 
  private:
   bool joysticks_ = false;

@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <string>
+
 #include "platform/headless/headless_backend.h"
+#include "platform/process.h"
+#include "tests/support/scratch_dir.h"
 
 using namespace platform;
 
@@ -77,5 +82,44 @@ TEST(AppStartup, AcceleratorsBecomeCommandsOnlyWithTheirExactModifiers) {
     EXPECT_EQ(commands, c.command >= 0 ? std::vector<std::uint64_t>{std::uint64_t(c.command)}
                                        : std::vector<std::uint64_t>{})
         << c.key;
+  }
+}
+
+// A run killed in the middle of a save leaves its temporary file behind.
+// The next start removes such leftovers once it holds the single-instance
+// lock; a start refused because another run holds it touches nothing.
+TEST(AppStartup, LeftoverWriteTemporariesGoOnceTheLockIsHeld) {
+  ScratchDir dir;
+  // The lock file goes to the scratch folder too.
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  const std::string previousRuntime = runtime != nullptr ? runtime : "";
+  ::setenv("XDG_RUNTIME_DIR", dir.path().c_str(), 1);
+  const std::string name = "leftovers";
+  ScratchDir::Write("save/.twtmpK1ll3d", "half a save");
+  ScratchDir::Write("save/save01.dat", "a save");
+  ScratchDir::Write("config/.twtmpAbCdEf", "half the settings");
+  {
+    InstanceLock* other = nullptr;
+    ASSERT_EQ(AcquireInstanceLock(name, &other), InstanceLockResult::Taken);
+    HeadlessBackend backend;
+    QuittingApp app;
+    app.SetMutexName(name.c_str());
+    EXPECT_EQ(app.Run(nullptr, nullptr, "", 10), -1);
+    ReleaseInstanceLock(other);
+  }
+  EXPECT_EQ(ScratchDir::List("save"), ".twtmpK1ll3d save01.dat");
+  EXPECT_EQ(ScratchDir::List("config"), ".twtmpAbCdEf");
+
+  HeadlessBackend backend;
+  QuittingApp app;
+  app.SetMutexName(name.c_str());
+  EXPECT_EQ(app.Run(nullptr, nullptr, "", 10), 0);
+  EXPECT_EQ(ScratchDir::List("save"), "save01.dat svl01.dat");
+  EXPECT_EQ(ScratchDir::List("config"), "conf.dat");
+  EXPECT_EQ(ScratchDir::Read("save/save01.dat"), "a save");
+  if (runtime != nullptr) {
+    ::setenv("XDG_RUNTIME_DIR", previousRuntime.c_str(), 1);
+  } else {
+    ::unsetenv("XDG_RUNTIME_DIR");
   }
 }

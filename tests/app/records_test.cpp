@@ -2,8 +2,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <climits>
 #include <cstring>
 #include <filesystem>
+#include <limits>
 #include <memory>
 #include <string>
 
@@ -11,6 +13,7 @@
 #include "game/app/capp.h"
 #include "game/app/config_data.h"
 #include "game/app/save_state.h"
+#include "game/app/settings_file.h"
 #include "game/app/slot_list.h"
 #include "platform/headless/headless_backend.h"
 #include "tests/support/scratch_dir.h"
@@ -87,6 +90,80 @@ TEST(ConfigFile, AFileThatCannotBeReadIsNotOverwritten) {
   EXPECT_EQ(ScratchDir::Read("config/conf.dat"), "secret");
 }
 
+TEST(ConfigFile, DamagedValuesAreBroughtIntoTheirRanges) {
+  const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+  struct LevelCase {
+    float stored, music, voice;  // voice's default differs
+  } levels[] = {{0.5f, 0.5f, 0.5f}, {nan, 0.9f, 1.0f}, {-nan, 0.9f, 1.0f}, {inf, 1, 1}, {-inf, 0, 0},
+                {1.5f, 1, 1}, {-0.25f, 0, 0}, {0, 0, 0}, {1, 1, 1}};
+  for (const LevelCase& c : levels) {
+    SCOPED_TRACE(c.stored);
+    ConfigData config{};
+    config.musicLevel = config.scriptSeLevel = config.systemSeLevel = config.voiceLevel = c.stored;
+    config.ClampToRanges();
+    EXPECT_EQ(config.musicLevel, c.music);
+    EXPECT_EQ(config.scriptSeLevel, c.music);
+    EXPECT_EQ(config.systemSeLevel, c.music);
+    EXPECT_EQ(config.voiceLevel, c.voice);
+  }
+  struct IntCase {
+    int stored, position, textSpeed, page;
+  } ints[] = {{0, 0, 0, 0}, {1, 1, 1, 1}, {7, 7, 7, 1}, {8, 8, 7, 1}, {148, 148, 7, 1}, {149, 148, 7, 1},
+              {-1, 0, 0, 1}, {INT_MAX, 148, 7, 1}, {INT_MIN, 0, 0, 1}};
+  for (const IntCase& c : ints) {
+    SCOPED_TRACE(c.stored);
+    ConfigData config{};
+    config.textSliderPos = config.musicSliderPos = config.seSliderPos = config.voiceSliderPos = c.stored;
+    config.textSpeed = config.lastSavePage = c.stored;
+    config.autoSliderValue = config.autoWait = config.spareSliderPos = c.stored;
+    config.ClampToRanges();
+    for (int position : {config.textSliderPos, config.musicSliderPos, config.seSliderPos, config.voiceSliderPos})
+      EXPECT_EQ(position, c.position);
+    EXPECT_EQ(config.textSpeed, c.textSpeed);
+    EXPECT_EQ(config.lastSavePage, c.page) << "0, never saved, is raised to 1 where it is used";
+    EXPECT_EQ(config.autoSliderValue, c.stored) << "kept in its stored form";
+  }
+}
+
+TEST(SettingsFile, WritesOnlyWhatDiffersFromTheFile) {
+  ScratchDir dir;
+  ScratchDir::MakeDir("config");
+  SettingsFile settings;
+  ConfigData config;
+  ASSERT_EQ(settings.Load(&config), 1);
+  const std::string defaults = ScratchDir::Read("config/conf.dat");
+
+  // A marker in the file shows whether it was written.
+  ScratchDir::Write("config/conf.dat", "marker");
+  EXPECT_EQ(settings.Store(config), 0);
+  EXPECT_EQ(ScratchDir::Read("config/conf.dat"), "marker") << "the defaults just stored";
+  config.textSpeed = 2;
+  EXPECT_EQ(settings.Store(config), 0);
+  EXPECT_EQ(ScratchDir::Read("config/conf.dat"), Bytes(config));
+  ScratchDir::Write("config/conf.dat", "marker");
+  EXPECT_EQ(settings.Store(config), 0);
+  EXPECT_EQ(ScratchDir::Read("config/conf.dat"), "marker") << "what was written last";
+
+  // Read whole: known. Read short: written at the next store.
+  ScratchDir::Write("config/conf.dat", defaults);
+  ASSERT_EQ(settings.Load(&config), 0);
+  ScratchDir::Write("config/conf.dat", "marker");
+  settings.Store(config);
+  EXPECT_EQ(ScratchDir::Read("config/conf.dat"), "marker");
+  ScratchDir::Write("config/conf.dat", defaults.substr(0, 100));
+  ASSERT_EQ(settings.Load(&config), 0);
+  settings.Store(config);
+  EXPECT_EQ(ScratchDir::Read("config/conf.dat").size(), 84356u);
+
+  // A failed write leaves the file as it was, and it is tried again.
+  std::filesystem::remove_all("config");
+  config.textSpeed = 3;
+  EXPECT_NE(settings.Store(config), 0);
+  ScratchDir::MakeDir("config");
+  EXPECT_EQ(settings.Store(config), 0);
+  EXPECT_EQ(ScratchDir::Read("config/conf.dat"), Bytes(config));
+}
+
 TEST(ConfigFile, FlagAccessorsStayInsideTheTables) {
   ConfigData config{};
   const auto offset = [&](const int* p) { return reinterpret_cast<const char*>(p) - reinterpret_cast<const char*>(&config); };
@@ -136,10 +213,14 @@ TEST(SaveFile, ShortMissingAndPackedFiles) {
   ScratchDir::Write("save.cab", archive);
 
   SaveState state;
-  ASSERT_EQ(ReadSaveFile(&state, "save/save02.dat"), 0);
-  EXPECT_EQ(state.resumeFlag, 1);
-  EXPECT_EQ(state.resumeLine, 7);
-  EXPECT_EQ(Bytes(state).substr(8), std::string(7000 - 8, '\0'));
+  std::memset(&state, 0x55, sizeof state);
+  EXPECT_EQ(ReadSaveFile(&state, "save/save02.dat"), kShortSaveFile) << "the game writes whole blocks only";
+  EXPECT_EQ(Bytes(state), std::string(7000, '\0'));
+  ScratchDir::Write("save/save02.dat", std::string(6999, '\x01'));
+  EXPECT_EQ(ReadSaveFile(&state, "save/save02.dat"), kShortSaveFile);
+  EXPECT_EQ(Bytes(state), std::string(7000, '\0'));
+  ScratchDir::Write("save/save02.dat", std::string(7000, '\0') + "tail");
+  EXPECT_EQ(ReadSaveFile(&state, "save/save02.dat"), 0) << "bytes past the block are not looked at";
 
   state.resumeFlag = 5;
   EXPECT_EQ(ReadSaveFile(&state, "save/save03.dat"), 4);

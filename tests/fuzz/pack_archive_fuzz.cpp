@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/system/cfile.h"
+#include "engine/system/pack_archive.h"
 #include "tests/fuzz/fuzz_dir.h"
 #include "tools/pack_writer.h"
 
@@ -11,7 +12,13 @@ using Kestrune::SYSTEM::CFILE;
 
 namespace {
 
+// A member may claim up to 4 GiB of zeros after its stored bytes. Loading
+// that is sound, but it is not what this target explores.
+constexpr std::uint32_t kLargestContent = 1u << 20;
+
 void Probe(const std::string& name, int capacity) {
+  Kestrune::SYSTEM::PackMember member;
+  if (Kestrune::SYSTEM::FindPackMember(name, &member) == 0 && member.size > kLargestContent) return;
   CFILE file;
   if (file.Open(name) != 0) {
     if (file.GetData() != nullptr) __builtin_trap();

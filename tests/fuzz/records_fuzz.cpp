@@ -1,5 +1,6 @@
 // The settings, save and slot-list readers over any bytes: every text ends
-// inside its buffer and the accessors refuse what lies outside the tables.
+// inside its buffer, the settings come into their ranges, a short save is
+// refused, and the accessors refuse what lies outside the tables.
 #include <cstring>
 
 #include "game/app/config_data.h"
@@ -26,8 +27,15 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
 
   static ConfigData config;
   if (LoadConfigFile(&config, configFile.c_str()) != 0) __builtin_trap();
+  config.ClampToRanges();
+  for (float level : {config.musicLevel, config.scriptSeLevel, config.voiceLevel, config.systemSeLevel})
+    if (!(level >= 0.0f && level <= 1.0f)) __builtin_trap();
+  for (int position : {config.textSliderPos, config.musicSliderPos, config.seSliderPos, config.voiceSliderPos})
+    if (position < 0 || position > ConfigData::kSliderMax) __builtin_trap();
+  if (config.textSpeed < 0 || config.textSpeed > ConfigData::kSlowestText) __builtin_trap();
   static SaveState state;
-  if (ReadSaveFile(&state, saveFile.c_str()) != 0) __builtin_trap();
+  const int read = ReadSaveFile(&state, saveFile.c_str());
+  if (read != 0 && !(read == kShortSaveFile && size < sizeof state)) __builtin_trap();
   static SlotList slots;
   if (LoadSlotList(&slots, slotFile.c_str()) != 0) __builtin_trap();
 

@@ -23,8 +23,8 @@ void Step(CSCRIPT& script, int depth) {
 }
 
 // Half the inputs run with a scene (layers on a device, the system motions)
-// and through the per-frame runner, so the layer, message, choice and sound
-// commands do their whole work.
+// and through the per-frame runner, drawn now and then, so the layer,
+// message, choice and sound commands do their whole work.
 void RunWithScene(CAPP& app, const std::string& file, VariableTable& variables) {
   using namespace Kestrune::GRAPHICS;
   static platform::TestDevice* device = new platform::TestDevice;
@@ -41,6 +41,11 @@ void RunWithScene(CAPP& app, const std::string& file, VariableTable& variables) 
       app.mouseState.leftChanged = app.mouseState.leftUp = frame % 3 == 2;
       script->RunFrame();
       scene->UpdateAll();
+      // Drawing now and then turns the motions' values into pixels.
+      if (frame % 10 == 9) {
+        scene->SetRenderStates();
+        scene->DrawAll();
+      }
     }
   }
   app.SceneLayers = nullptr;

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cmath>
+#include <limits>
 #include <string>
 
 #include "engine/graphics/cdximage.h"
@@ -102,6 +105,64 @@ TEST_F(TextLayerTest, CharactersStartDelayFramesApart) {
   text->ApplyMotion(shown, -1);
   EXPECT_EQ(shown->charDelay, 3) << "a negative delay leaves the stored one";
   for (const CDXMOVINGCHAR& c : text->chars) EXPECT_EQ(c.step, 0);
+}
+
+// Later characters wait as long as a step can say; none starts early.
+TEST_F(TextLayerTest, DelaysOfAnySizeKeepLaterCharactersWaiting) {
+  text->SetText("abcd");
+  struct Case {
+    int delay;
+    int steps[4];
+  } cases[] = {
+      {INT_MAX, {0, -INT_MAX, INT_MIN, INT_MIN}},
+      {INT_MAX / 2, {0, -(INT_MAX / 2), -(INT_MAX / 2) * 2, INT_MIN}},
+      {1 << 30, {0, -(1 << 30), INT_MIN, INT_MIN}},
+  };
+  for (const Case& c : cases) {
+    text->ApplyMotion(shown, c.delay);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(text->chars[i].step, c.steps[i]) << c.delay << " " << i;
+  }
+}
+
+// Positions, source offsets, scales and turns far beyond the screen, even
+// infinite or not a number, are drawn without overflow (the sanitizer build
+// checks every conversion).
+TEST_F(TextLayerTest, MotionValuesOfAnySizeDrawSafely) {
+  WriteFlat("data/bg.png", 300, 200, 0xFF0000FFu);
+  CDXLAYER* plain = manager->CreateLayer("bg", 0, 0);
+  LayerFixture::Show(*plain, "data/bg.png");
+  plain->params[MP::X] = 400;  // beside the text
+  Show("ab");
+  constexpr double kInf = std::numeric_limits<double>::infinity();
+  const double values[] = {2147483520.0, 2147483648.0, -2147483649.0, 3e9,  -3e9, 1e20,
+                           -1e20,        1e300,        -1e300,        kInf, -kInf, std::nan("")};
+  const int parameters[] = {MP::X, MP::Y, MP::SX, MP::SY, MP::W, MP::H, MP::T, MP::A};
+  CDXMOVER* movers[] = {plain, text, &text->chars[0]};
+  // Bounds as wide as a motion may set them.
+  const int lower[] = {MP::XMIN, MP::YMIN, MP::SXMIN, MP::SYMIN, MP::WMIN, MP::HMIN, MP::TMIN, MP::AMIN};
+  const int upper[] = {MP::XMAX, MP::YMAX, MP::SXMAX, MP::SYMAX, MP::WMAX, MP::HMAX, MP::TMAX, MP::AMAX};
+  for (CDXMOVER* mover : movers) {
+    for (int bound : lower) mover->params[bound] = -kInf;
+    for (int bound : upper) mover->params[bound] = kInf;
+  }
+  for (int parameter : parameters) {
+    for (double value : values) {
+      for (CDXMOVER* mover : movers) {
+        SCOPED_TRACE(testing::Message() << parameter << " = " << value);
+        const double before = mover->params[parameter];
+        mover->params[parameter] = value;
+        plain->CDXLAYER::Update();
+        text->CDXLAYER::Update();
+        Render();
+        mover->params[parameter] = before;
+      }
+    }
+  }
+  plain->CDXLAYER::Update();
+  text->CDXLAYER::Update();
+  Render();
+  EXPECT_EQ(Pixel(550, 100), 0xFF0000FFu) << "drawn as before";
+  EXPECT_TRUE(GlyphAt(10, 5));
 }
 
 TEST_F(TextLayerTest, GlyphCellsFollowLinesOneLineHeightPlusEightApart) {

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdio>
 #include <string>
 
 #include "tests/support/scratch_dir.h"
@@ -130,7 +131,38 @@ TEST(FileSystem, AShortWriteFailsAndKeepsThePreviousFile) {
   EXPECT_EQ(ScratchDir::List("config"), "conf.dat");
 }
 
-TEST(FileSystem, TemporaryCopiesGoToTmpdirWithTheirPrefix) {
+TEST(FileSystem, LeftoversOfInterruptedWritesAreRemovedAndNothingElse) {
+  ScratchDir dir;
+  // What a write killed before its rename leaves: a temporary of its own.
+  const std::string fresh(64, 'n');
+  ScratchDir::MakeDir("save");
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    std::signal(SIGXFSZ, SIG_DFL);
+    const rlimit noCore{0, 0}, limit{16, 16};
+    ::setrlimit(RLIMIT_CORE, &noCore);
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    WriteWholeFile("save/save01.dat", fresh.data(), fresh.size());
+    ::_exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status)) << "the write is killed mid-way";
+  ASSERT_EQ(ScratchDir::List("save").rfind(".twtmp", 0), 0u) << ScratchDir::List("save");
+
+  for (const char* name : {".twtmpAb3xY9", ".twtmp12345", ".twtmp1234567", "twtmpABCDEF", ".twtmpAB-DEF", "svl01.dat"})
+    ScratchDir::Write(std::string("save/") + name, "x");
+  ScratchDir::MakeDir("save/.twtmpFolder");
+  ScratchDir::Write("config/.twtmpQwErTy", "x");
+  RemoveWriteLeftovers("SAVE");
+  RemoveWriteLeftovers("config");
+  RemoveWriteLeftovers("missing");
+  EXPECT_EQ(ScratchDir::List("save"), ".twtmp12345 .twtmp1234567 .twtmpAB-DEF .twtmpFolder svl01.dat twtmpABCDEF");
+  EXPECT_EQ(ScratchDir::List("config"), "");
+}
+
+TEST(FileSystem, TemporaryCopiesLiveInTmpdirWithoutAName) {
   ScratchDir dir;
   ScratchDir::MakeDir("tmp");
   const char* saved = std::getenv("TMPDIR");
@@ -147,9 +179,19 @@ TEST(FileSystem, TemporaryCopiesGoToTmpdirWithTheirPrefix) {
     ::unsetenv("TMPDIR");
   }
   ASSERT_TRUE(written);
-  EXPECT_EQ(path.rfind(dir.path() + "/tmp/APPTMP", 0), 0u) << path;
+  EXPECT_TRUE(IsTemporaryCopy(path));
+  EXPECT_EQ(ScratchDir::List("tmp"), "");
   EXPECT_EQ(ScratchDir::Read(path), "voice");
   EXPECT_FALSE(writtenWithoutFolder);
+
+  // A stream still reading the copy (a playing channel) outlives its deletion.
+  std::FILE* stream = std::fopen(path.c_str(), "rb");
+  ASSERT_NE(stream, nullptr);
   EXPECT_TRUE(DeleteFile(path));
+  EXPECT_FALSE(IsTemporaryCopy(path));
   EXPECT_FALSE(DeleteFile(path));
+  char bytes[8] = {};
+  EXPECT_EQ(std::fread(bytes, 1, sizeof bytes, stream), 5u);
+  EXPECT_STREQ(bytes, "voice");
+  std::fclose(stream);
 }

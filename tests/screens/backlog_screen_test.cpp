@@ -8,6 +8,7 @@
 #include "engine/graphics/system_motions.h"
 #include "engine/sound/cc3dsoundbgm.h"
 #include "game/screens/screen_pattern.h"
+#include "tests/screens/ogg_fixture.h"
 #include "tests/screens/screen_fixture.h"
 
 using namespace Kestrune::GRAPHICS;
@@ -234,6 +235,24 @@ TEST_F(BacklogScreen, AfterMoreThanAHundredMessagesThePagesWrapAndEachRowReplays
   ExpectRows(98, 99, 0);
   Click(300, 100);
   EXPECT_EQ(ReplayedBytes(), "voice of message 98");
+}
+
+// A replayed voice plays once from its first fill, whatever loop flag its
+// channel had.
+TEST_F(BacklogScreen, AReplayPlaysTheVoiceOnce) {
+  AddMessages(4);
+  ScratchDir::Write("voice/v002.ogg", ToneOgg(8000));  // one second
+  Kestrune::SOUND::CC3DSoundBGM& replay = app.StreamChannels[4];
+  ASSERT_EQ(replay.Create(&app.soundDevice, kVoiceData, 3, 1, 35), 1);
+  replay.SetLoop(1);
+  Open();
+  Click(300, 280);  // row 2: message 2
+  ASSERT_EQ(replay.playing, 1);
+  backend.audio.Capture(replay.soundBuffer);
+  backend.AdvanceMs(4000);
+  const Loudness heard = MeasureTone(backend.audio.Heard(replay.soundBuffer));
+  EXPECT_GT(heard.loud, 8000u * 8 / 10);
+  EXPECT_LT(heard.loud, 8000u * 12 / 10);
 }
 
 TEST_F(BacklogScreen, TheVoiceOnScreenStopsAndAReplayPlaysOnChannelFourUntilTheScreenIsLeft) {

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstring>
+#include <limits>
 #include <string>
+#include <utility>
 
 #include "engine/graphics/cdxstatictextlayer.h"
 #include "engine/graphics/motion_list.h"
@@ -235,4 +238,84 @@ TEST_F(BootScreen, ConfigurationLayersThatExistAreNotBuiltAgain) {
   EXPECT_EQ(app.ConfigLayers, nullptr);
   EXPECT_EQ(app.SampleTextLayers, nullptr);
   EXPECT_NE(app.SlotTextLayers, nullptr);
+}
+
+// Settings from a damaged file: every level, position and speed the game
+// uses lies in its range, and the first store repairs the file.
+TEST_F(BootScreen, ADamagedSettingsFileStartsWithEveryValueInItsRange) {
+  ConfigData config{};
+  config.SetDefaults();
+  config.musicLevel = std::numeric_limits<float>::quiet_NaN();
+  config.scriptSeLevel = std::numeric_limits<float>::infinity();
+  config.voiceLevel = -3.0f;
+  config.systemSeLevel = 1e30f;
+  config.textSliderPos = INT_MAX;
+  config.musicSliderPos = -1;
+  config.seSliderPos = 149;
+  config.voiceSliderPos = INT_MIN;
+  config.autoSliderValue = INT_MAX;
+  config.textSpeed = INT_MIN;
+  config.lastSavePage = 7;
+  ScratchDir::Write("config/conf.dat", Stored(config));
+  Boot();
+  const ConfigData& read = app.configData;
+  EXPECT_EQ(read.musicLevel, 0.9f);
+  EXPECT_EQ(read.scriptSeLevel, 1.0f);
+  EXPECT_EQ(read.voiceLevel, 0.0f);
+  EXPECT_EQ(read.systemSeLevel, 1.0f);
+  for (unsigned category : {0u, 1u, 2u, 3u}) {
+    const float factor = app.soundDevice.GetCategoryVolume(category);
+    EXPECT_TRUE(factor >= 0 && factor <= 1) << category;
+    const int volume = app.soundDevice.DeviceVolume(0, category);
+    EXPECT_TRUE(volume >= -9600 && volume <= 0) << category;
+  }
+  const int positions[] = {148, 148, 0, 148, 0};  // text, auto, music, effects, voice
+  const int sliders[] = {4, 5, 8, 9, 10};
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_EQ(app.ConfigValueTable[sliders[i]], positions[i]) << sliders[i];
+    EXPECT_EQ(ConfigRow(sliders[i])->width, positions[i]) << sliders[i];
+  }
+  EXPECT_EQ(read.textSpeed, 0);
+  EXPECT_EQ(read.lastSavePage, 1);
+
+  app.ScreenMode = 8;
+  app.ScreenPhase = 1;
+  Frame();
+  EXPECT_EQ(ScratchDir::Read("config/conf.dat"), Stored(app.configData));
+}
+
+// The configuration screen stores the auto slider as position + 100; a
+// fresh file holds the bare default.
+TEST_F(BootScreen, TheAutoSliderComesBackWhereItWasLeft) {
+  const std::pair<int, int> cases[] = {{74, 74}, {100, 0}, {160, 60}, {248, 148}, {99, 99},
+                                       {400, 148}, {-5, 0}, {INT_MIN, 0}};
+  for (const auto& [stored, position] : cases) {
+    SCOPED_TRACE(stored);
+    Restart();  // the last run stores its settings as it ends
+    ConfigData config{};
+    config.SetDefaults();
+    config.autoSliderValue = stored;
+    ScratchDir::Write("config/conf.dat", Stored(config));
+    Boot();
+    EXPECT_EQ(app.ConfigValueTable[5], position);
+    EXPECT_EQ(ConfigRow(5)->width, position);
+    EXPECT_EQ(app.configData.autoSliderValue, stored) << "kept as stored";
+  }
+}
+
+TEST_F(BootScreen, TheStoredDisplayChoiceIsTheDisplayTheGameStartsIn) {
+  for (const int choice : {11, 12}) {
+    SCOPED_TRACE(choice);
+    Restart();
+    ConfigData config{};
+    config.SetDefaults();
+    config.screenChoice = choice;
+    ScratchDir::Write("config/conf.dat", Stored(config));
+    Boot();
+    EXPECT_EQ(app.fullScreen, choice == 11 ? 1 : 0);
+    EXPECT_EQ(backend.presentation.fullScreen, choice == 11);
+    EXPECT_EQ(app.ConfigValueTable[11], choice == 11 ? 'c' : 'n');
+    EXPECT_EQ(app.ConfigValueTable[12], choice == 11 ? 'n' : 'c');
+    EXPECT_EQ(app.displayModeChanged, 0);
+  }
 }

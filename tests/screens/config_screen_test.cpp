@@ -11,6 +11,7 @@
 #include "game/screens/config_layers.h"
 #include "game/screens/screen_pattern.h"
 #include "game/script/cscript.h"
+#include "platform/headless/synthetic_font.h"
 #include "tests/screens/screen_fixture.h"
 
 using namespace Kestrune::GRAPHICS;
@@ -440,6 +441,19 @@ TEST_F(ConfigToGame, TheMessageIsShownWholeInTheColourOfReadText) {
   EXPECT_EQ(app.MessageBoxNumber, 51);
   EXPECT_NE(app.MessageFont, before);
   EXPECT_NE(app.MessageFont, nullptr);
+  EXPECT_EQ(motion->font, app.MessageFont);
+}
+
+// Each return makes the message font anew and frees the one it replaces.
+TEST_F(ConfigToGame, ReturnsHoldNoMoreFontsThanTheFirst) {
+  platform::SyntheticFont synthetic;
+  Visit();
+  const int live = synthetic.LiveFonts();
+  EXPECT_EQ(live, 1);
+  for (int visit = 0; visit < 5; ++visit) {
+    Visit();
+    EXPECT_EQ(synthetic.LiveFonts(), live) << visit;
+  }
   EXPECT_EQ(motion->font, app.MessageFont);
 }
 

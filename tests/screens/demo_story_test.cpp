@@ -1,7 +1,10 @@
 // The game on the demo data: from the title into the story.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstring>
+#include <limits>
+#include <random>
 #include <string>
 
 #include "game/script/cscript.h"
@@ -152,6 +155,152 @@ TEST_F(DemoStoryTest, AWaitingGameNeitherDrawsNorShowsUntilItsPictureChanges) {
   EXPECT_GT(app.saveState.messageId, message);
   EXPECT_GT(g.presents, presents);
   still("the next message");
+  Boxes();
+}
+
+// The player changes settings, leaves the configuration screen and quits;
+// the next start comes back with them: the auto slider where it was left,
+// the display chosen and the levels.
+TEST_F(DemoStoryTest, SettingsComeBackAfterARestart) {
+  ReachTitle();
+  ClickAt(401, 378 + 3 * 49);  // configuration
+  Frames(2);
+  ASSERT_EQ(app.ScreenMode, 15);
+  ClickAt(476, 460);  // the auto slider to 60
+  ClickAt(446, 205);  // the music slider to 30
+  ClickAt(400, 75);   // full screen
+  ASSERT_EQ(app.ConfigValueTable[5], 60);
+  ASSERT_EQ(app.fullScreen, 1);
+  const float music = app.configData.musicLevel;
+  ASSERT_GT(music, 0.6f);
+  ASSERT_LT(music, 0.9f);
+  RightUp(10, 10);
+  Frames(2);
+  ASSERT_EQ(app.ScreenMode, 8);
+
+  Restart();
+  ReachTitle();
+  Boxes();
+  EXPECT_EQ(app.fullScreen, 1);
+  EXPECT_TRUE(backend.presentation.fullScreen);
+  EXPECT_EQ(app.ConfigValueTable[11], 'c');
+  EXPECT_EQ(app.configData.musicLevel, music);
+  EXPECT_EQ(app.soundDevice.GetCategoryVolume(2), music);
+  ClickAt(401, 378 + 3 * 49);
+  Frames(2);
+  ASSERT_EQ(app.ScreenMode, 15);
+  EXPECT_EQ(app.ConfigLayers->Layer(5)->width, 60) << "the auto slider is not drawn full";
+  EXPECT_EQ(app.ConfigLayers->Layer(8)->width, 30);
+}
+
+// Saved in one run of the game, continued in the next.
+TEST_F(DemoStoryTest, ASaveSurvivesARestartAndContinuesFromTheTitle) {
+  PlayTo(2);
+  const SaveState live = app.saveState;
+  OpenSaveScreen();
+  ClickSlot1();
+  Frames(2);
+  ASSERT_EQ(app.ScreenMode, 9);
+  const std::string date = app.slotList.dates[0];
+
+  Restart();
+  ReachTitle();
+  EXPECT_EQ(app.SlotListPage, 1);
+  ClickAt(401, 378 + 49);  // continue
+  Frames(15);
+  ASSERT_EQ(app.ScreenMode, 10);
+  EXPECT_EQ(app.slotList.dates[0], date);
+  ClickSlot1();
+  Frames(62);
+  Boxes();
+  EXPECT_EQ(app.ScreenMode, 9);
+  EXPECT_EQ(app.saveState.messageId, 2);
+  EXPECT_STREQ(app.saveState.messageText, live.messageText);
+  EXPECT_EQ(app.configData.lastSaveSlot, 0);
+}
+
+// A save made at the choice and cut short: refused from the game and from
+// the title, and the screens go on working.
+TEST_F(DemoStoryTest, ASaveCutShortIsRefusedAndThePlayerGoesOn) {
+  PlayTo(6);
+  Frames(120);
+  ASSERT_GT(A(*Named(app.SceneLayers, "SEL1")), 0.0);  // the choice is up
+  OpenSaveScreen();
+  ClickSlot1();
+  Frames(2);
+  ASSERT_EQ(app.ScreenMode, 9);
+  ScratchDir::Write("save/save01.dat", ScratchDir::Read("save/save01.dat").substr(0, 700));
+
+  OpenFromPanel(platform::DIK_L, 18);
+  ClickSlot1();
+  ASSERT_EQ(backend.boxes.size(), 1u);
+  EXPECT_EQ(backend.boxes[0].text, "ロードできませんでした。");
+  backend.boxes.clear();
+  RightUp(10, 10);
+  Frames(2);
+  ASSERT_EQ(app.ScreenMode, 9);
+  EXPECT_GT(A(*Named(app.SceneLayers, "SEL1")), 0.0) << "the choice is still up";
+  ASSERT_EQ(app.SystemPanelOpen, 1);
+  ClickAt(780, 500);  // closes the panel as it was left
+
+  BackToTitle();
+  ClickAt(401, 378 + 49);  // continue
+  Frames(15);
+  ASSERT_EQ(app.ScreenMode, 10);
+  ClickSlot1();
+  ASSERT_EQ(backend.boxes.size(), 1u);
+  EXPECT_EQ(backend.boxes[0].text, "ロードできませんでした。");
+  backend.boxes.clear();
+  EXPECT_EQ(app.ScreenMode, 10);
+  RightUp(10, 10);
+  for (int i = 0; i < 3000 && !(app.ScreenMode == 8 && app.ScreenPhase == 2); ++i) Frame();
+  EXPECT_EQ(app.ScreenMode, 8) << "back at a working title";
+  EXPECT_EQ(app.ScreenPhase, 2);
+  Boxes();
+}
+
+// Random bytes with impossible numbers on top: the game starts, plays, and
+// opens its screens without undefined behaviour (the sanitizer build
+// aborts on it) and with every setting in its range.
+TEST_F(DemoStoryTest, ADamagedSettingsFileStartsCleanly) {
+  std::mt19937 random(14);
+  std::string bytes(sizeof(ConfigData), '\0');
+  for (char& byte : bytes) byte = static_cast<char>(random());
+  ConfigData damaged;
+  std::memcpy(&damaged, bytes.data(), sizeof damaged);
+  damaged.musicLevel = std::numeric_limits<float>::quiet_NaN();
+  damaged.voiceLevel = std::numeric_limits<float>::infinity();
+  damaged.scriptSeLevel = -std::numeric_limits<float>::max();
+  damaged.textSpeed = damaged.autoWait = INT_MAX;
+  damaged.textSliderPos = damaged.autoSliderValue = INT_MIN;
+  damaged.musicSliderPos = INT_MAX;
+  damaged.effectSpeed = 6;
+  ScratchDir::Write("config/conf.dat", std::string(reinterpret_cast<const char*>(&damaged), sizeof damaged));
+
+  ReachTitle();
+  for (unsigned category : {0u, 1u, 2u, 3u}) {
+    const float factor = app.soundDevice.GetCategoryVolume(category);
+    EXPECT_TRUE(factor >= 0.0f && factor <= 1.0f) << category << ": " << factor;
+  }
+  for (int slider : {4, 5, 8, 9, 10}) {
+    EXPECT_GE(app.ConfigValueTable[slider], 0) << slider;
+    EXPECT_LE(app.ConfigValueTable[slider], 148) << slider;
+  }
+  ClickAt(401, 378);  // a new game
+  Frames(300);
+  ASSERT_EQ(app.ScreenMode, 9);
+  EXPECT_GT(app.saveState.messageId, 0);
+  ClickAt(780, 580);  // the mode panel
+  ClickAt(660, 580);  // auto
+  EXPECT_EQ(app.AutoState, 1);
+  Frames(120);
+  ClickAt(780, 500);  // the system panel
+  ClickAt(660, 500);  // configuration
+  Frames(2);
+  ASSERT_EQ(app.ScreenMode, 15);
+  RightUp(10, 10);
+  Frames(4);
+  EXPECT_EQ(app.ScreenMode, 9);
   Boxes();
 }
 

@@ -1,15 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <climits>
 #include <cstring>
-#include <filesystem>
 
 #include "engine/graphics/system_motions.h"
 #include "game/screens/screen_pattern.h"
+#include "game/screens/story_state.h"
 #include "tests/screens/game_screen_fixture.h"
 
 using namespace Kestrune::GRAPHICS;
 using platform::DIK_B;
 using platform::DIK_L;
+using platform::DIK_RETURN;
 using platform::DIK_S;
 using platform::DIK_SPACE;
 
@@ -129,6 +133,25 @@ INSTANTIATE_TEST_SUITE_P(
                       ResumeCase{"ReplayWithoutResumeFlag", 0, 1, {"layer", "action", "IF00"}, 0, "skipped"}),
     [](const ::testing::TestParamInfo<ResumeCase>& info) { return std::string(info.param.name); });
 
+// A damaged save's negative line count counts as none read.
+TEST_F(GameScreen, ANegativeResumeLineResumesAtTheTop) {
+  WriteScript("story.txt", {"#MsgBox,\"first\";", "#InputWait;"});
+  for (int line : {0, -1, INT_MIN}) {
+    SCOPED_TRACE(line);
+    std::strcpy(app.saveState.scenarioScript, "data/scp/story.txt");
+    app.saveState.resumeFlag = 1;
+    app.saveState.resumeLine = line;
+    backend.boxes.clear();
+    app.ScreenMode = 9;
+    app.ScreenPhase = 1;
+    Frame();
+    EXPECT_EQ(app.saveState.resumeLine, -1);
+    Frame();
+    EXPECT_EQ(Infos().back(), "first");
+    EndRunningStory(app);
+  }
+}
+
 TEST_F(GameScreen, HidingTheWindowStopsTheScriptsAndTheClickThatShowsItIsNotPassedOn) {
   StartGame();
   CDXLAYER* message = SceneLayer("MSG1Lay");
@@ -170,6 +193,29 @@ TEST_F(GameScreen, HidingTheWindowStopsTheScriptsAndTheClickThatShowsItIsNotPass
   Click(400, 300);
   Frame();
   EXPECT_EQ(Infos(), (std::vector<std::string>{"one", "two"}));
+}
+
+TEST_F(GameScreen, QuickTapsBetweenTwoFramesAreNotLost) {
+  using platform::MessageKind;
+  StartGame();
+  // Pressed and released before one frame, as a touchpad tap arrives.
+  Post(MessageKind::RButtonDown, 0, Point(400, 300));
+  Post(MessageKind::RButtonUp, 0, Point(400, 300));
+  DeliveredFrame();
+  EXPECT_EQ(app.MessageWindowHidden, 1) << "a quick right click hides the window";
+  Post(MessageKind::LButtonDown, 0, Point(400, 300));
+  Post(MessageKind::LButtonUp, 0, Point(400, 300));
+  DeliveredFrame();
+  DeliveredFrame();
+  EXPECT_EQ(app.MessageWindowHidden, 0) << "a quick left click shows it again";
+  EXPECT_TRUE(Infos().empty());
+
+  Frames(3);  // the window's own motion
+  PressKey(DIK_RETURN);
+  LiftKey(DIK_RETURN);
+  Frame();
+  Frame();
+  EXPECT_EQ(Infos(), std::vector<std::string>{"one"}) << "an Enter tap between two polls advances";
 }
 
 TEST_F(GameScreen, AWaitThatEndsWhileTheWindowIsHiddenIsSeenOnlyOnceItIsShown) {
@@ -418,17 +464,23 @@ TEST_F(GameScreen, AChoiceSaveHidesInvisibleLayersInTheRecordAndIsWrittenOnce) {
             std::string(reinterpret_cast<const char*>(&app.saveState), sizeof app.saveState));
 }
 
-TEST_F(GameScreen, AChoiceSaveThatCannotBeWrittenIsNotRetried) {
+TEST_F(GameScreen, AChoiceSaveThatCannotBeWrittenIsToldAndNotRetried) {
   WriteScript("10_sceAccess.txt", Scene({"#SelectSaveOn;", "#MsgBox,\"one\";", "#InputWait;"}));
+  ScratchDir::Write("save/savesel.dat", "an older choice save");
+  ::chmod("save/savesel.dat", 0444);
   StartGame();
-  std::filesystem::remove_all("save");
   Click(400, 300);
   Frames(2);
   EXPECT_EQ(app.ChoiceSaveRequest, 2);
-  ScratchDir::MakeDir("save");
+  ASSERT_EQ(backend.boxes.size(), 2u);
+  EXPECT_EQ(backend.boxes[0].text, "one");
+  EXPECT_EQ(backend.boxes[1].caption, "エラー");
+  EXPECT_EQ(backend.boxes[1].text, "セーブできませんでした。");
+  EXPECT_EQ(backend.boxes[1].flags, platform::MB_OK | platform::MB_ICONERROR);
+  ::chmod("save/savesel.dat", 0644);
   Frames(2);
-  EXPECT_FALSE(ScratchDir::Exists("save/savesel.dat"));
-  EXPECT_TRUE(backend.boxes.size() == 1) << "only the script's own box";
+  EXPECT_EQ(ScratchDir::Read("save/savesel.dat"), "an older choice save");
+  EXPECT_EQ(backend.boxes.size(), 2u) << "not tried again";
 }
 
 TEST_F(GameScreen, AStoppedOrFinishedScriptStaysInTheListAndIsNotRunAgain) {
@@ -480,3 +532,35 @@ INSTANTIATE_TEST_SUITE_P(Next, GameScreenLeave,
                          [](const ::testing::TestParamInfo<LeaveCase>& info) {
                            return std::string(info.param.name);
                          });
+
+// The player leaves a scene replay through the configuration screen's
+// return to the title, then plays an ordinary game to its end: it ends at
+// the title, not in the scene gallery.
+TEST_F(GameScreen, AReplayLeftForTheTitleDoesNotSendTheNextGameToTheSceneGallery) {
+  WriteScript("sceview01.txt", WaitingScene());
+  WriteScript("10_sceAccess.txt", Scene({"#TitleBack;"}));
+  // As the scene gallery starts a replay.
+  app.ReplayState = 1;
+  app.AfterGameMode = 9;
+  std::strcpy(app.saveState.scenarioScript, "data/scp/sceview01.txt");
+  app.saveState.resumeFlag = 1;
+  StartGame();
+  OpenSystemPanel();
+  Click(kConfigX, kPanelY);
+  Frames(2);
+  ASSERT_EQ(app.ScreenMode, 15);
+  backend.boxAnswers.push_back(platform::IDYES);
+  Click(200, 540);  // back to the title
+  Frames(2);
+  ASSERT_EQ(app.ScreenMode, 8);
+  for (int i = 0; i < 100 && app.ScreenPhase == 1; ++i) Frame();
+  Frame();
+  Click(340, 371);  // a new game
+  Frames(2);
+  ASSERT_EQ(app.ScreenMode, 9);
+  StartGame();
+  Click(400, 300);  // on to the end
+  Frames(2);
+  EXPECT_EQ(app.ScreenMode, 8);
+  EXPECT_EQ(app.AfterGameMode, 8);
+}

@@ -1,15 +1,23 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <string>
+#include <vector>
 
 #include "engine/graphics/system_motions.h"
 #include "game/script/cscript.h"
 #include "game/screens/screen_pattern.h"
+#include "game/screens/story_state.h"
 #include "game/screens/stream_files.h"
+#include "platform/file_system.h"
 #include "tests/screens/ogg_fixture.h"
 #include "tests/screens/screen_fixture.h"
 
@@ -309,7 +317,7 @@ TEST_F(SaveLoadScreen, LoadingReplacesTheStoryRestartsItsStreamsAndResumes) {
     SCOPED_TRACE(testing::Message() << "channel " << s.channel);
     const Kestrune::SYSTEM::CFILE& holder = app.SoundFileHolders[s.holder];
     const Kestrune::SOUND::CC3DSoundBGM& channel = app.StreamChannels[s.channel];
-    EXPECT_NE(holder.FileName().find("APPTMP"), std::string::npos);
+    EXPECT_TRUE(platform::IsTemporaryCopy(holder.FileName()));
     EXPECT_EQ(ScratchDir::Read(holder.FileName()), s.bytes);
     EXPECT_EQ(channel.path, holder.FileName());
     EXPECT_EQ(channel.category, s.category);
@@ -325,13 +333,15 @@ TEST_F(SaveLoadScreen, LoadingReplacesTheStoryRestartsItsStreamsAndResumes) {
   EXPECT_EQ(app.ScreenMode, 9);
 }
 
-TEST_F(SaveLoadScreen, AShortSaveFileFillsOnlyItsLengthAndAnEmptyRecordKeepsTheChannel) {
+TEST_F(SaveLoadScreen, AnEmptySoundRecordKeepsTheChannelButStopsIt) {
   const std::string music = ToneOgg(4000);
   ScratchDir::Write("data/bgm/BGM01.ogg", music);
   app.StreamChannels[0].Create(&app.soundDevice, "data/bgm/BGM01.ogg", 2, 16, 5);
   app.StreamChannels[0].Play(0, 0);
   app.saveState.localClear = 1;
-  ScratchDir::Write("save/save01.dat", std::string("\0\0\0\0\x07\0\0\0data/scp/x.txt", 22));
+  std::string block(7000, '\0');
+  block.replace(0, 22, std::string("\0\0\0\0\x07\0\0\0data/scp/x.txt", 22));
+  ScratchDir::Write("save/save01.dat", block);
   Open(kLoadFromTitle, 8);
   ClickAt(SlotX(0), SlotY(0));
   EXPECT_EQ(app.saveState.resumeLine, 7);
@@ -461,3 +471,155 @@ TEST_F(SaveLoadScreen, TheChoiceSaveLoadsOnceRequestedAndNotWhileHidden) {
   EXPECT_EQ(app.ScreenPhase, 2) << "no choice save on disk";
   EXPECT_EQ(Clicks(), clicks + 1);
 }
+
+// A file the game did not write whole (cut short by a crash or a full disk)
+// is refused before anything is stopped: the screen, the music and a game
+// beneath it stay, and the screen goes on working.
+TEST_F(SaveLoadScreen, ASaveCutShortIsRefusedFromTheTitleAndFromTheGame) {
+  SaveState whole{};
+  std::strcpy(whole.scenarioScript, "data/scp/02_story.txt");
+  whole.choiceListOpen = 1;
+  const std::string cut = Block(whole).substr(0, 3000);
+  ScratchDir::Write("data/bgm/BGM01.ogg", ToneOgg(4000));
+  ASSERT_EQ(app.StreamChannels[0].Create(&app.soundDevice, "data/bgm/BGM01.ogg", 2, 16, 5), 1);
+  struct Case {
+    int mode, returnMode;
+    const char* file;
+    std::string bytes;
+    int x, y;
+  };
+  const Case cases[] = {
+      {kLoadFromTitle, 8, "save/save01.dat", cut, SlotX(0), SlotY(0)},
+      {kLoadFromGame, 9, "save/save01.dat", cut, SlotX(0), SlotY(0)},
+      {kLoadFromGame, 9, "save/save12.dat", "", SlotX(11), SlotY(11)},
+      {kSave, 9, "save/savesel.dat", cut, 100, 540},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "mode " << c.mode << " " << c.file << " of " << c.bytes.size());
+    ScratchDir::Write(c.file, c.bytes);
+    app.StreamChannels[0].Play(0, 0);
+    if (c.returnMode == 9) StartGame();
+    app.ChoiceSaveRequest = 2;
+    std::strcpy(app.saveState.scenarioScript, "data/scp/01_running.txt");
+    const SaveState running = app.saveState;
+    backend.boxes.clear();
+    Open(c.mode, c.returnMode);
+    ClickAt(c.x, c.y);
+
+    ASSERT_EQ(backend.boxes.size(), 1u);
+    EXPECT_EQ(backend.boxes[0].caption, "エラー");
+    EXPECT_EQ(backend.boxes[0].text, "ロードできませんでした。");
+    EXPECT_EQ(backend.boxes[0].flags, platform::MB_OK | platform::MB_ICONERROR);
+    EXPECT_EQ(backend.boxes[0].owner, app.mainWindow);
+    EXPECT_EQ(app.ScreenMode, c.mode);
+    EXPECT_EQ(app.ScreenPhase, 2);
+    EXPECT_EQ(Block(app.saveState), Block(running));
+    EXPECT_EQ(app.StreamChannels[0].playing, 1) << "the music plays on";
+    if (c.returnMode == 9) {
+      EXPECT_NE(app.SceneLayers, nullptr) << "the game beneath is kept";
+      EXPECT_EQ(app.ScriptList.size(), 1u);
+    }
+
+    RightUp(10, 10);
+    Frames(2);
+    EXPECT_EQ(app.ScreenMode, c.returnMode) << "back works";
+    EXPECT_EQ(app.ScreenPhase, c.returnMode == 9 ? 2 : 1);
+    EXPECT_EQ(app.saveState.resumeFlag, 0);
+    if (c.returnMode == 9) {
+      EXPECT_NE(app.SceneLayers, nullptr);
+      EXPECT_EQ(app.ScriptList.size(), 1u);
+    }
+    app.ScreenMode = 0;  // what the returns lead to is not this test's
+    EndRunningStory(app);
+    std::remove(c.file);
+  }
+}
+
+namespace {
+
+// A file-size limit stands in for a full disk: a write past it fails
+// (SIGXFSZ ignored) instead of ending the process. Restored when it goes.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    ::getrlimit(RLIMIT_FSIZE, &previous_);
+    handler_ = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit = previous_;
+    limit.rlim_cur = std::min(bytes, previous_.rlim_max);
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~FileSizeLimit() {
+    ::setrlimit(RLIMIT_FSIZE, &previous_);
+    std::signal(SIGXFSZ, handler_);
+  }
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+ private:
+  rlimit previous_{};
+  void (*handler_)(int) = SIG_DFL;
+};
+
+enum class WriteFault { ReadOnlyFile, FullDisk };
+
+class FailedSave : public SaveLoadScreen, public ::testing::WithParamInterface<WriteFault> {};
+
+}  // namespace
+
+// The player saves over slot 1 and the write fails: told so, they find the
+// slot's old date, the last save slot as it was, and the old game in it.
+TEST_P(FailedSave, KeepsTheOldDateAndTheOldGame) {
+  SaveState old{};
+  std::strcpy(old.scenarioScript, "data/scp/01_old.txt");
+  old.resumeLine = 12;
+  ScratchDir::Write("save/save01.dat", Block(old));
+  SlotList dates{};
+  dates.SetEmpty();
+  dates.SetDate(1, 2006, 2, 3, 4, 5, 6);
+  const std::string list(reinterpret_cast<const char*>(&dates), sizeof dates);
+  ScratchDir::Write("save/svl01.dat", list);
+  if (GetParam() == WriteFault::ReadOnlyFile) ::chmod("save/save01.dat", 0444);
+  app.configData.lastSaveSlot = 5;
+  app.configData.lastSavePage = 0;
+
+  StartGame();
+  std::strcpy(app.saveState.scenarioScript, "data/scp/02_new.txt");
+  Open(kSave, 9);
+  MoveTo(500, 580);  // off the slots: the overlay does not hide the date
+  Frame();
+  const std::vector<std::uint32_t> shown = backend.graphics.lastFrame;
+  backend.boxAnswers.push_back(platform::IDYES);  // overwrite?
+  {
+    const FileSizeLimit limit(GetParam() == WriteFault::FullDisk ? 4096 : RLIM_INFINITY);
+    ClickAt(SlotX(0), SlotY(0));
+  }
+  ASSERT_EQ(backend.boxes.size(), 2u);
+  EXPECT_EQ(backend.boxes[0].text, "上書きしますか？");
+  EXPECT_EQ(backend.boxes[1].caption, "エラー");
+  EXPECT_EQ(backend.boxes[1].text, "セーブできませんでした。");
+  EXPECT_EQ(backend.boxes[1].flags, platform::MB_OK | platform::MB_ICONERROR);
+  EXPECT_EQ(backend.boxes[1].owner, app.mainWindow);
+  EXPECT_EQ(app.ScreenPhase, 2) << "the save screen stays";
+  EXPECT_EQ(ScratchDir::Read("save/save01.dat"), Block(old));
+  EXPECT_EQ(ScratchDir::List("save"), "save01.dat svl01.dat") << "no temporary is left";
+  EXPECT_EQ(ScratchDir::Read("save/svl01.dat"), list);
+  EXPECT_STREQ(app.slotList.Entry(1), "2006/02/03 04:05:06");
+  EXPECT_EQ(app.configData.lastSaveSlot, 5);
+  EXPECT_EQ(app.configData.lastSavePage, 0);
+  MoveTo(500, 580);
+  Frame();
+  EXPECT_EQ(backend.graphics.lastFrame, shown) << "the slot shows its old date";
+
+  // The old game is still there to load.
+  ClickAt(500, 540);  // to the load screen
+  Frames(11);
+  ClickAt(SlotX(0), SlotY(0));
+  EXPECT_EQ(app.ScreenPhase, 3);
+  EXPECT_STREQ(app.saveState.scenarioScript, "data/scp/01_old.txt");
+  EXPECT_EQ(app.saveState.resumeLine, 12);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, FailedSave, ::testing::Values(WriteFault::ReadOnlyFile, WriteFault::FullDisk),
+                         [](const ::testing::TestParamInfo<WriteFault>& info) {
+                           return std::string(info.param == WriteFault::ReadOnlyFile ? "ReadOnlyFile" : "FullDisk");
+                         });

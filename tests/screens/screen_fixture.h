@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,24 @@ class ScreenFixture : public ::testing::Test {
   ScreenFixture() {
     ScratchDir::MakeDir("config");
     ScratchDir::MakeDir("save");
+    Start();
+  }
+  ~ScreenFixture() override { app.Shutdown(); }
+
+ public:
+  // The next start of the game on the same folder: the application object
+  // shuts down and goes with its backend, and new ones start as the first.
+  void Restart() {
+    app.Shutdown();
+    app.~CAPP();
+    backend.~HeadlessBackend();
+    new (&backend) platform::HeadlessBackend;
+    new (&app) CAPP;
+    Start();
+  }
+
+ private:
+  void Start() {
     app.Init();
     app.RegisterWindowClass();
     app.CreateMainWindow();
@@ -36,7 +55,6 @@ class ScreenFixture : public ::testing::Test {
     app.InitApplication();
     Drain();
   }
-  ~ScreenFixture() override { app.Shutdown(); }
 
  public:
 
@@ -50,6 +68,17 @@ class ScreenFixture : public ::testing::Test {
   }
   void Frames(int n) {
     for (int i = 0; i < n; ++i) Frame();
+  }
+  // Queues input as the window system delivers it; DeliveredFrame first
+  // takes the queue as the main loop does, then runs one frame.
+  void Post(platform::MessageKind kind, std::uint64_t wParam = 0, std::int64_t lParam = 0) {
+    platform::PostMessage(app.mainWindow, kind, wParam, lParam);
+  }
+  void DeliveredFrame() {
+    platform::Message m;
+    while (platform::PeekMessage(&m, true))
+      if (m.kind != platform::MessageKind::Quit) app.DispatchWindowMessage(m);
+    Frame();
   }
   // The start frame and the boot: the next frame is the logo's set-up.
   void Boot() { Frames(2); }

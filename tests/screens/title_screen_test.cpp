@@ -10,6 +10,7 @@
 #include "engine/graphics/system_motions.h"
 #include "game/screens/screen_pattern.h"
 #include "game/screens/stream_files.h"
+#include "platform/file_system.h"
 #include "tests/screens/ogg_fixture.h"
 #include "tests/screens/screen_fixture.h"
 
@@ -67,6 +68,9 @@ class TitleScreen : public ScreenFixture {
     return frames;
   }
   const std::string music = ToneOgg(8000);
+  static std::string Stored(const ConfigData& config) {
+    return std::string(reinterpret_cast<const char*>(&config), sizeof config);
+  }
   CDXLAYER* Layer(int index) { return app.TitleLayers->Layer(index); }
   // The row's normal, over and pressed layers as shown (A = 1) or not.
   std::string RowShows(int row) {
@@ -85,12 +89,12 @@ class TitleScreen : public ScreenFixture {
 TEST_F(TitleScreen, SetUpFadesTheLayersInThenStartsTheLoopingTitleMusic) {
   app.saveState.localClear = 1;
   for (int& flag : app.saveState.RouteFlags) flag = 1;
-  std::remove("config/conf.dat");
+  app.configData.globalClear = 1;  // a change for the set-up to store
   Frame();
   ASSERT_NE(app.TitleLayers, nullptr);
   ASSERT_EQ(app.TitleLayers->Count(), 16);
   EXPECT_EQ(app.ScreenPhase, 1);
-  EXPECT_EQ(ScratchDir::Read("config/conf.dat").size(), 84356u) << "every set-up frame stores the settings";
+  EXPECT_EQ(ScratchDir::Read("config/conf.dat"), Stored(app.configData)) << "every set-up frame stores the settings";
   EXPECT_EQ(app.saveState.localClear, 0);
   for (int flag : app.saveState.RouteFlags) EXPECT_EQ(flag, 0);
 
@@ -124,7 +128,7 @@ TEST_F(TitleScreen, SetUpFadesTheLayersInThenStartsTheLoopingTitleMusic) {
   // The music took the one sound path: its temporary copy, then the channel.
   const Kestrune::SYSTEM::CFILE& holder = app.SoundFileHolders[kMusicHolder];
   EXPECT_TRUE(holder.DeletesOnClose());
-  EXPECT_NE(holder.FileName().find("APPTMP"), std::string::npos);
+  EXPECT_TRUE(platform::IsTemporaryCopy(holder.FileName()));
   EXPECT_EQ(ScratchDir::Read(holder.FileName()), music);
   const Kestrune::SOUND::CC3DSoundBGM& channel = app.StreamChannels[0];
   EXPECT_EQ(channel.category, 2);
@@ -133,6 +137,20 @@ TEST_F(TitleScreen, SetUpFadesTheLayersInThenStartsTheLoopingTitleMusic) {
   EXPECT_EQ(channel.path, holder.FileName());
   EXPECT_EQ(channel.playing, 1);
   EXPECT_EQ(channel.source->loop, 1);
+}
+
+// The title tune is shorter than its ten-second buffer; it loops from the
+// first fill, also when the last music before it played only once.
+TEST_F(TitleScreen, TheTitleMusicLoopsWithoutAGapFromItsFirstPass) {
+  app.StreamChannels[0].SetLoop(0);
+  FadeIn();
+  Kestrune::SOUND::CC3DSoundBGM& channel = app.StreamChannels[0];
+  ASSERT_EQ(channel.playing, 1);
+  backend.audio.Capture(channel.soundBuffer);
+  backend.AdvanceMs(6000);
+  const std::vector<std::uint8_t>& bytes = backend.audio.Heard(channel.soundBuffer);
+  ASSERT_GE(bytes.size(), 2u * 5 * 8000);
+  EXPECT_LT(MeasureTone(bytes).longestQuiet, 8000u / 50);
 }
 
 TEST_F(TitleScreen, TheRowUnderThePointerShowsItsOverOrPressedLayerAndCountsItsFrames) {
@@ -197,7 +215,7 @@ TEST_F(TitleScreen, EachRowLeavesForItsScreenAndTheLeaveKeepsTheMusicAndEmptiesT
     app.backlog.used[7] = 1;
     std::strcpy(app.backlog.texts[7], "old message");
     app.BacklogRing->cursor = 7;
-    std::remove("config/conf.dat");
+    app.configData.textSpeed = c.row;  // a change for the leave to store
     ClickRow(c.row);
     ASSERT_EQ(app.ScreenPhase, 3);
     if (c.set != nullptr) {
@@ -210,8 +228,8 @@ TEST_F(TitleScreen, EachRowLeavesForItsScreenAndTheLeaveKeepsTheMusicAndEmptiesT
     EXPECT_EQ(app.backlog.used[7], 0);
     EXPECT_EQ(app.backlog.texts[7][0], '\0');
     EXPECT_EQ(app.BacklogRing->cursor, 0);
-    EXPECT_TRUE(ScratchDir::Exists("config/conf.dat"));
-    EXPECT_EQ(app.SoundFileHolders[kMusicHolder].FileName().find("APPTMP") != std::string::npos, true)
+    EXPECT_EQ(ScratchDir::Read("config/conf.dat"), Stored(app.configData));
+    EXPECT_TRUE(platform::IsTemporaryCopy(app.SoundFileHolders[kMusicHolder].FileName()))
         << "the title music's file stays for the next screen";
   }
 }
@@ -301,4 +319,38 @@ TEST_F(TitleScreen, ArrowsMoveTheFocusAroundTheRowsAndEnterClicksTheFocusedRow) 
   Frame();
   EXPECT_EQ(app.ScreenPhase, 3);
   EXPECT_EQ(app.TitleNextMode, 10);
+}
+
+TEST_F(TitleScreen, TheRunPhaseStartsFromAnOrdinaryGameOnThePageOfTheLastSave) {
+  app.ReplayState = 1;
+  app.AfterGameMode = 9;
+  app.configData.lastSavePage = 1;
+  app.SlotListPage = 0;
+  FadeIn();
+  Frame();
+  EXPECT_EQ(app.ReplayState, 0);
+  EXPECT_EQ(app.AfterGameMode, 8);
+  EXPECT_EQ(app.SlotListPage, 1);
+}
+
+// Each write syncs the disk, so the fade-in's frames write nothing new: a
+// marker in the file shows whether it was written.
+TEST_F(TitleScreen, TheSettingsFileIsWrittenOnlyWhenTheSettingsChanged) {
+  FadeIn();
+  ScratchDir::Write("config/conf.dat", "marker");
+  ClickRow(4);
+  Frame();  // leave for the configuration screen
+  Enter();  // and back
+  FadeIn();
+  EXPECT_EQ(ScratchDir::Read("config/conf.dat"), "marker");
+
+  ClickRow(4);
+  Frame();
+  app.configData.effectSpeed = 6;
+  Enter();
+  Frame();
+  EXPECT_EQ(ScratchDir::Read("config/conf.dat"), Stored(app.configData)) << "the first set-up frame after a change";
+  ScratchDir::Write("config/conf.dat", "marker");
+  FadeIn();
+  EXPECT_EQ(ScratchDir::Read("config/conf.dat"), "marker");
 }

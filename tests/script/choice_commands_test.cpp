@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <tuple>
+
+#include "engine/graphics/key_effects.h"
 #include "engine/graphics/motion_keywords.h"
 #include "tests/script/runner_fixture.h"
 
@@ -11,10 +14,14 @@ namespace {
 
 constexpr int kUp = 0, kDown = 1, kEnter = 0;
 
-// Three 200x50 buttons at x 100 and y 100, 200, 300, then the list.
-std::vector<std::string> ChoiceScript(const std::vector<std::string>& choiceLines) {
+// Three 200x50 buttons at x 100 and y 100, 200, 300, the lines `before`,
+// then the list.
+std::vector<std::string> ChoiceScript(const std::vector<std::string>& choiceLines,
+                                      const std::vector<std::string>& before = {}) {
   std::vector<std::string> lines = {"#SelLayer,\"Sel1\",200,50;", "#SelLayer,\"Sel2\",200,50;",
-                                    "#SelLayer,\"Sel3\",200,50;", "#SelectWait;"};
+                                    "#SelLayer,\"Sel3\",200,50;"};
+  lines.insert(lines.end(), before.begin(), before.end());
+  lines.push_back("#SelectWait;");
   lines.insert(lines.end(), choiceLines.begin(), choiceLines.end());
   for (const char* label : {"one", "two", "three"}) {
     lines.push_back(std::string("@") + label + ";");
@@ -35,6 +42,10 @@ class ChoiceTest : public RunnerTest {
   std::unique_ptr<CSCRIPT> OpenList(const std::vector<std::string>& choiceLines = kThreeChoices) {
     auto script = Start(ChoiceScript(choiceLines));
     Frame(*script);
+    ShowButtons();
+    return script;
+  }
+  void ShowButtons() {
     for (int i = 1; i <= 3; ++i) {
       CDXLAYER* button = Button(i);
       button->params[MP::X] = 100;
@@ -42,7 +53,14 @@ class ChoiceTest : public RunnerTest {
       button->params[MP::A] = 1;
       button->LoadImage(("data/if/sel" + std::to_string(i) + "_n.png").c_str());
     }
-    return script;
+  }
+  // Two presses of down with the pointer at (0, 0).
+  void FocusSecondChoice(CSCRIPT& script) {
+    app.mouseState.x = app.mouseState.y = 0;
+    for (int press = 0; press < 2; ++press) {
+      PressDirection(kDown);
+      Frame(script);
+    }
   }
   CDXLAYER* Button(int i) const { return scene.Layer(scene.FindLayer(("Sel" + std::to_string(i)).c_str())); }
   std::string Image(int i) const { return Button(i)->imagePath; }
@@ -126,6 +144,33 @@ TEST_F(ChoiceTest, KeysMoveTheFocusRoundTheListAndTheMouseDropsIt) {
   EXPECT_EQ(app.ChoiceCursor, -1) << "moving the mouse wins in the same frame";
 }
 
+// The focus point sits just inside the focused button's top-left corner
+// wherever its alignment puts that corner, and just outside the others'.
+class ChoiceAlignmentTest : public ChoiceTest, public testing::WithParamInterface<std::tuple<double, double>> {};
+
+TEST_P(ChoiceAlignmentTest, TheFocusTakesTheFocusedButton) {
+  const auto [alignX, alignY] = GetParam();
+  auto script = OpenList();
+  for (int i = 1; i <= 3; ++i) {
+    using Kestrune::GRAPHICS::ApplyMotionKey;
+    using Kestrune::GRAPHICS::KeyManner;
+    ApplyMotionKey(*Button(i), {0, MP::ALIGNX, alignX}, KeyManner::Normal);
+    ApplyMotionKey(*Button(i), {0, MP::ALIGNY, alignY}, KeyManner::Normal);
+  }
+  FocusSecondChoice(*script);
+  ASSERT_EQ(app.ChoiceCursor, 1);
+  for (int i = 1; i <= 3; ++i) EXPECT_EQ(Button(i)->hover, i == 2 ? 1 : 0) << "button " << i;
+  PressButton(kEnter);
+  Frame(*script);
+  ReleaseButton(kEnter);
+  Frame(*script);
+  EXPECT_EQ(Boxes("情報"), std::vector<std::string>{"two"});
+}
+
+// ALIGNX and ALIGNY key values: 0.5 truncates to the left (top) edge.
+INSTANTIATE_TEST_SUITE_P(KeyValues, ChoiceAlignmentTest,
+                         testing::Combine(testing::Values(0.0, 0.5, 1.0, 2.0), testing::Values(0.0, 0.5, 1.0, 2.0)));
+
 TEST_F(ChoiceTest, ThePointerHoversPressesAndTakesAChoice) {
   app.SkipState = 1;
   app.AutoState = 1;
@@ -159,13 +204,55 @@ TEST_F(ChoiceTest, ThePointerHoversPressesAndTakesAChoice) {
   EXPECT_EQ(app.saveState.choiceListOpen, 0);
 }
 
+// Taking a choice ends the wait the list replaced: the question typed right
+// before it, or an earlier InputWait, needs no further click; the label's
+// lines run once the question has finished typing.
+class ChoiceWaitTest : public ChoiceTest, public testing::WithParamInterface<int> {};
+
+TEST_P(ChoiceWaitTest, AChoiceEndsTheWaitItReplaced) {
+  const std::vector<std::string> question = Message(2, "どちらにしますか");
+  struct Case {
+    const char* what;
+    std::vector<std::string> before;
+    bool resumed;  // loaded at the question, the choice fields zero
+  } cases[] = {
+      {"a fresh script", question, false},
+      {"after an InputWait", Lines(Lines(Message(1, "はじめ"), {"#InputWait;"}), question), false},
+      {"resumed at the question", question, true},
+  };
+  const Case& c = cases[GetParam()];
+  SCOPED_TRACE(c.what);
+  if (c.resumed) {
+    // The set-up made the buttons; the script goes on at its MsgDraw.
+    for (const char* name : {"Sel1", "Sel2", "Sel3"}) scene.CreateLayer(name, 200, 50)->kind = kLayerChoiceButton;
+    app.saveState.resumeFlag = 1;
+    app.saveState.resumeLine = 3;
+  }
+  auto script = Start(ChoiceScript(kThreeChoices, c.before));
+  Frame(*script);
+  for (int i = 0; i < 10 && script->choicesOpen == 0; ++i) {
+    Click();
+    Frame(*script);
+  }
+  ASSERT_EQ(script->choicesOpen, 1);
+  EXPECT_EQ(script->typing, 1) << "the question still types";
+  ShowButtons();
+  PointAt(150, 220);
+  Frame(*script);
+  Click(150, 220);
+  Frame(*script);
+  EXPECT_EQ(script->choicesOpen, 0);
+  EXPECT_EQ(script->typing, 0);
+  EXPECT_LT(FramesUntil(*script, [&] { return BoxCount() > 0; }, 300), 300);
+  EXPECT_EQ(Boxes("情報"), std::vector<std::string>{"two"});
+  EXPECT_EQ(script->clicksLeft, 1) << "the InputWait after the label";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ChoiceWaitTest, testing::Range(0, 3));
+
 TEST_F(ChoiceTest, EnterPressesAndTakesTheFocusedChoice) {
   auto script = OpenList();
-  app.mouseState.x = app.mouseState.y = 0;
-  PressDirection(kDown);
-  Frame(*script);
-  PressDirection(kDown);
-  Frame(*script);
+  FocusSecondChoice(*script);
   ASSERT_EQ(app.ChoiceCursor, 1);
   PressButton(kEnter);
   Frame(*script);

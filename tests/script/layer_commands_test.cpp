@@ -159,6 +159,44 @@ TEST_F(LayerCommandTest, RefusedCommandsLeaveTheSceneAndTheSaveAlone) {
   }
 }
 
+// No picture is larger than 8192 pixels a side: a bigger layer is a script
+// error, and nothing is made for it.
+TEST_F(LayerCommandTest, OversizedLayersAreRefusedWithTheirBox) {
+  const char* refused[] = {
+      "#Layer,\"x\",2147483647,1;", "#Layer,\"x\",100000,100000;", "#Layer,\"x\",8193,1;",
+      "#Layer,\"x\",1,8193;",       "#SelLayer,\"x\",2147483647,1;", "#SelLayer,\"x\",600,1000000000000;",
+  };
+  for (const char* line : refused) {
+    SCOPED_TRACE(line);
+    NewScene();
+    Run({"#Layer,\"bg\";", line, "#ExitScp;"});
+    EXPECT_EQ(lastResult, -1);
+    EXPECT_EQ(ErrorBoxes(), std::vector<std::string>{ErrorText(2, kUnparsable)});
+    EXPECT_EQ(scene->Count(), 1);
+    EXPECT_STREQ(app.saveState.layerNames[1], "");
+  }
+
+  struct Fits {
+    const char* line;
+    int width, height;
+  } fits[] = {
+      {"#Layer,\"a\",8192,1;", 8192, 1},
+      {"#SelLayer,\"b\",1,8192;", 1, 8192},
+      {"#Layer,\"c\",0,100000;", 800, 600},  // a side of 0: the default size
+      {"#SelLayer,\"d\",2147483647,-1;", 800, 600},
+      {"#TextLayer,\"e\",2147483647,-2147483648;", 800, 600},  // glyph offsets, not a size
+  };
+  for (const Fits& f : fits) {
+    SCOPED_TRACE(f.line);
+    NewScene();
+    Run({f.line, "#ExitScp;"});
+    EXPECT_TRUE(backend.boxes.empty());
+    ASSERT_EQ(scene->Count(), 1);
+    EXPECT_EQ(scene->Layer(0)->width, f.width);
+    EXPECT_EQ(scene->Layer(0)->height, f.height);
+  }
+}
+
 TEST_F(LayerCommandTest, LayerLoadShowsAndRecordsTheNamedFile) {
   Run({"#Layer,\"bg\";", "#Layer,\"fg\";", "#LayerLoad,\"fg\",\"data/bg/a.png\";",
        "#LayerLoad,\"fg\",\"data/bg/b.png\";", "#ExitScp;"});

@@ -114,6 +114,24 @@ TEST_F(MotionCommandTest, EveryMsgMoveMakesANewMessageFont) {
   for (platform::FontHandle font : {first, second, third}) platform::DeleteObject(font);
 }
 
+// The font a MsgMove replaces is freed once no motion uses it, so a long
+// session holds no more fonts than it has message motions.
+TEST_F(MotionCommandTest, MsgMoveFreesTheFontsNoMotionUsesAnyMore) {
+  platform::SyntheticFont synthetic;
+  struct Step {
+    const char* motion;
+    int live;  // fonts held afterwards
+  } steps[] = {{"a", 1}, {"a", 1}, {"b", 2}, {"b", 2}, {"a", 2}, {"a", 2}, {"b", 2}};
+  int n = 0;
+  for (const Step& step : steps) {
+    Run({std::string("#MsgMove,\"") + step.motion + "\";", ";", "#ExitScp;"});
+    EXPECT_EQ(synthetic.LiveFonts(), step.live) << "after MsgMove " << ++n;
+  }
+  EXPECT_EQ(MotionNamed("b")->font, app.MessageFont);
+  ASSERT_NE(MotionNamed("a")->font, nullptr);
+  for (platform::FontHandle font : {MotionNamed("a")->font, app.MessageFont}) platform::DeleteObject(font);
+}
+
 TEST_F(MotionCommandTest, ErrorsEndTheStepWithTheirBox) {
   struct Case {
     std::vector<std::string> lines;

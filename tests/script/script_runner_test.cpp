@@ -63,6 +63,17 @@ TEST_F(RunnerTest, ClicksCountInsideTheWaitRectangleEdgesIncluded) {
   }
 }
 
+// Before any InputWait has set one, the rectangle is the whole window.
+TEST_F(RunnerTest, AFreshScriptCountsClicksAnywhereInTheWindow) {
+  auto script = Start(Lines(Message(1, "あいうえおかきくけこ"), {"#MoveWait;", "#MsgBox,\"after\";", "#InputWait;"}));
+  Frame(*script);
+  ASSERT_EQ(script->typing, 1);
+  Click(400, 300);
+  Frame(*script);
+  EXPECT_EQ(script->typing, 0);
+  EXPECT_LE(FramesUntil(*script, [&] { return BoxCount() == 1; }, 20), 10);
+}
+
 TEST_F(RunnerTest, EnterCountsOnlyWhileThePointerIsInTheRectangle) {
   for (bool inside : {true, false}) {
     SCOPED_TRACE(inside ? "inside" : "outside");

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "engine/sound/cc3dsoundbgm.h"
+#include "game/script/voice.h"
+#include "platform/file_system.h"
 #include "tests/script/ogg_fixture.h"
 #include "tests/script/script_fixture.h"
 #include "tools/pack_writer.h"
@@ -72,13 +74,15 @@ class SoundCommandTest : public ScriptTest {
   int LoopFlag(const StreamCase& s) { return Channel(s).source->loop; }
 
   // Heard samples of the channel's buffer whose size shows the tone.
-  int LoudSamples(const StreamCase& s) {
+  int LoudSamples(const StreamCase& s) { return LoudSamples(s.channel); }
+  int LoudSamples(int channel) {
     int loud = 0;
-    for (std::int16_t v : Heard(s)) loud += std::abs(v) > 1000;
+    for (std::int16_t v : Heard(channel)) loud += std::abs(v) > 1000;
     return loud;
   }
-  std::vector<std::int16_t> Heard(const StreamCase& s) {
-    const std::vector<std::uint8_t>& bytes = backend.audio.Heard(Channel(s).soundBuffer);
+  std::vector<std::int16_t> Heard(const StreamCase& s) { return Heard(s.channel); }
+  std::vector<std::int16_t> Heard(int channel) {
+    const std::vector<std::uint8_t>& bytes = backend.audio.Heard(app.StreamChannels[channel].soundBuffer);
     std::vector<std::int16_t> samples(bytes.size() / 2);
     for (std::size_t i = 0; i < samples.size(); ++i)
       samples[i] = static_cast<std::int16_t>(bytes[2 * i] | (bytes[2 * i + 1] << 8));
@@ -150,7 +154,7 @@ TEST_F(SoundCommandTest, LoadOpensTheStreamWithItsGeometryWithoutPlaying) {
     const Kestrune::SYSTEM::CFILE& holder = app.SoundFileHolders[s.holder];
     EXPECT_TRUE(holder.DeletesOnClose());
     EXPECT_EQ(channel.path, holder.FileName());
-    EXPECT_NE(holder.FileName().find("APPTMP"), std::string::npos);
+    EXPECT_TRUE(platform::IsTemporaryCopy(holder.FileName()));
     EXPECT_EQ(ReadAll(holder.FileName()), ReadAll("data/bgm/tone.ogg"));
   }
   // Each stream has its own holder.
@@ -259,6 +263,20 @@ TEST_F(SoundCommandTest, AShortFilePlaysOnceOrLoopsFromItsFirstFill) {
     longest = std::max(longest, quietRun);
   }
   EXPECT_LT(longest, static_cast<std::size_t>(kRate / 50));
+}
+
+// A voice plays once from its first fill, whatever loop flag its channel
+// had (one second of tone against a ten-second buffer).
+TEST_F(SoundCommandTest, AVoicePlaysOnce) {
+  constexpr int kVoiceChannel = 1;
+  ASSERT_EQ(app.StreamChannels[kVoiceChannel].Create(&app.soundDevice, "data/bgm/tone.ogg", 3, 1, 10), 1);
+  app.StreamChannels[kVoiceChannel].SetLoop(1);
+  StartVoice("data/se/short.ogg");
+  ASSERT_EQ(app.StreamChannels[kVoiceChannel].playing, 1);
+  backend.audio.Capture(app.StreamChannels[kVoiceChannel].soundBuffer);
+  backend.AdvanceMs(4000);
+  EXPECT_GT(LoudSamples(kVoiceChannel), kRate * 8 / 10);
+  EXPECT_LT(LoudSamples(kVoiceChannel), kRate * 12 / 10);
 }
 
 TEST_F(SoundCommandTest, FadesMoveOneStepPerSegment) {

@@ -134,18 +134,23 @@ TEST(RealWindowInput, ClicksAndKeysReachTheMouseStateAndThePadAndAltEnterSwitche
   x.Xdotool("mousemove --sync" + win + " 120 340 mousedown 1 sleep 0.2 mouseup 1");
   EXPECT_TRUE(probe.WaitFor("left down 120 340", 10)) << probe.Output();
   EXPECT_TRUE(probe.WaitFor("left up 120 340", 10)) << probe.Output();
-  // A quick click lands in one frame, which sees it as a release.
+  // A quick click lands between two frames: one sees the press, the next the release.
   x.Xdotool("click 3");
+  EXPECT_TRUE(probe.WaitFor("right down 120 340", 10)) << probe.Output();
   EXPECT_TRUE(probe.WaitFor("right up 120 340", 10)) << probe.Output();
   x.Xdotool("click 4");
   EXPECT_TRUE(probe.WaitFor("wheel 120 120 340", 10)) << probe.Output();
 
-  // Held keys are sampled once per frame, so each is held a little.
+  // A key held over some frames is a press and then a release.
   x.Xdotool("keydown --delay 200 Return keyup Return");
   EXPECT_TRUE(probe.WaitFor("button 0 pressed", 10)) << probe.Output();
   EXPECT_TRUE(probe.WaitFor("button 0 released", 10)) << probe.Output();
   x.Xdotool("keydown --delay 200 Down keyup Down");
   EXPECT_TRUE(probe.WaitFor("direction 1 pressed", 10)) << probe.Output();
+  // So is a quick tap between two polls.
+  x.Xdotool("key Return");
+  EXPECT_TRUE(probe.WaitFor("button 0 pressed", 10)) << probe.Output();
+  EXPECT_TRUE(probe.WaitFor("button 0 released", 10)) << probe.Output();
 
   // Full screen is the desktop-sized window with the picture letterboxed:
   // on 1280x1024 it is 1280x960 from y = 32.

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <limits>
+
 #include "platform/headless/headless_backend.h"
 
 using Kestrune::SOUND::CC3DSound;
@@ -19,6 +22,17 @@ TEST(SoundDevice, VolumeIsTheCategoryAndMasterShareOfTheRangeAboveSilence) {
       {-4000, 0.0f, 1.0f, -9600},
       {0, 1.0f, 0.5f, -4800},
       {-600, 0.9f, 0.9f, -2311},  // 9000 x 0.9f x 0.9f = 7289.9996
+      // Whatever comes in, the device gets silence to full.
+      {500, 1.0f, 1.0f, 0},
+      {0, 2.0f, 1.0f, 0},
+      {-20000, 0.5f, 1.0f, -9600},
+      {0, -0.5f, 1.0f, -9600},
+      {INT_MAX, 1.0f, 1.0f, 0},
+      {INT_MIN, 1.0f, 1.0f, -9600},
+      {0, std::numeric_limits<float>::infinity(), 1.0f, 0},
+      {0, -std::numeric_limits<float>::infinity(), 1.0f, -9600},
+      {0, std::numeric_limits<float>::quiet_NaN(), 1.0f, -9600},
+      {-100, 1e30f, 1e30f, 0},
   };
   for (const Case& c : cases) {
     CC3DSound device;

@@ -99,19 +99,36 @@ TEST_F(PadTest, EachMappedKeyLatchesPressHoldAndReleaseOverThreePolls) {
   }
 }
 
-TEST_F(PadTest, UnmappedKeysAndAQuickTapBetweenPollsChangeNothing) {
+TEST_F(PadTest, UnmappedKeysChangeNothing) {
   CDXINPUT input(window);
   for (int code = 0; code < 256; ++code) in().keys[code] = 0x80;
   for (const MappedKey& key : kMappedKeys) in().Lift(key.scanCode);
   input.Update();
   EXPECT_TRUE(SamePad(input.pad, Zero()));
+}
 
-  std::memset(in().keys, 0, sizeof in().keys);
+TEST_F(PadTest, AQuickTapBetweenPollsIsAPressOnTheNextPollAndAReleaseOnTheOneAfter) {
+  CDXINPUT input(window);
   input.Update();
   in().Press(DIK_RETURN);
   in().Lift(DIK_RETURN);
   input.Update();
-  EXPECT_TRUE(SamePad(input.pad, Zero()));
+  EXPECT_EQ(Entry(input.pad, false, 0), (Bytes{1, 1, 0, 1}));
+  input.Update();
+  EXPECT_EQ(Entry(input.pad, false, 0), (Bytes{1, 0, 1, 0}));
+  input.Update();
+  EXPECT_EQ(Entry(input.pad, false, 0), (Bytes{0, 0, 1, 0})) << "seen once";
+
+  // Held across the polls, a tap of the other Enter key adds nothing.
+  in().Press(DIK_RETURN);
+  input.Update();
+  in().Press(DIK_NUMPADENTER);
+  in().Lift(DIK_NUMPADENTER);
+  input.Update();
+  EXPECT_EQ(Entry(input.pad, false, 0), (Bytes{0, 1, 0, 1}));
+  in().Lift(DIK_RETURN);
+  input.Update();
+  EXPECT_EQ(Entry(input.pad, false, 0), (Bytes{1, 0, 1, 0}));
 }
 
 TEST_F(PadTest, TheTwoKeysOfEnterAndOfCtrlCountAsOneButton) {

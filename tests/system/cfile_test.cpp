@@ -2,11 +2,16 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
+#include "platform/file_system.h"
 #include "tests/support/scratch_dir.h"
 #include "tools/pack_writer.h"
 
@@ -124,7 +129,7 @@ TEST_F(TempFolder, ATemporaryCopyLivesUntilTheObjectCloses) {
   ASSERT_EQ(holder.Open("data/bgm/BGM01.ogg"), 0);
   ASSERT_EQ(holder.MakeTempFile(1), 0);
   const std::string path = holder.FileName();
-  EXPECT_EQ(path.rfind(dir_.path() + "/tmp/APPTMP", 0), 0u) << path;
+  EXPECT_TRUE(platform::IsTemporaryCopy(path)) << path;
   EXPECT_TRUE(holder.DeletesOnClose());
   EXPECT_EQ(holder.GetData(), nullptr);
   EXPECT_EQ(ScratchDir::Read(path), "OggS music");
@@ -132,13 +137,70 @@ TEST_F(TempFolder, ATemporaryCopyLivesUntilTheObjectCloses) {
   // Reopening the holder deletes the previous copy.
   ScratchDir::Write("data/bgm/bgm02.ogg", "two");
   ASSERT_EQ(holder.Open("data/bgm/bgm02.ogg"), 0);
-  EXPECT_FALSE(ScratchDir::Exists(path));
+  EXPECT_FALSE(platform::IsTemporaryCopy(path));
   ASSERT_EQ(holder.MakeTempFile(1), 0);
   const std::string second = holder.FileName();
   EXPECT_EQ(ScratchDir::Read(second), "two");
   holder.Close();
-  EXPECT_FALSE(ScratchDir::Exists(second));
+  EXPECT_FALSE(platform::IsTemporaryCopy(second));
   EXPECT_EQ(holder.FileName(), "");
+  EXPECT_EQ(ScratchDir::List("tmp"), "");
+}
+
+// Reads a copy through its path with stdio, as a stream channel opens it.
+std::string ReadAsAChannel(const std::string& path) {
+  std::FILE* stream = std::fopen(path.c_str(), "rb");
+  if (stream == nullptr) return "(no stream)";
+  std::string bytes;
+  char block[64];
+  while (const std::size_t n = std::fread(block, 1, sizeof block, stream)) bytes.append(block, n);
+  std::fclose(stream);
+  return bytes;
+}
+
+TEST_F(TempFolder, CopiesOpenAtOnceAndACopyMadeAgainEachReadTheirOwnContent) {
+  const char* const contents[] = {"music", "voice", "effect"};
+  CFILE holders[3];
+  for (int i = 0; i < 3; ++i) {
+    ScratchDir::Write("s" + std::to_string(i), contents[i]);
+    ASSERT_EQ(holders[i].Open("s" + std::to_string(i)), 0);
+    ASSERT_EQ(holders[i].MakeTempFile(1), 0);
+  }
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(ReadAsAChannel(holders[i].FileName()), contents[i]) << i;
+
+  ScratchDir::Write("next", "next voice");
+  ASSERT_EQ(holders[1].Open("next"), 0);
+  ASSERT_EQ(holders[1].MakeTempFile(1), 0);
+  EXPECT_EQ(ReadAsAChannel(holders[1].FileName()), "next voice");
+  EXPECT_EQ(ReadAsAChannel(holders[0].FileName()), "music");
+  EXPECT_EQ(ReadAsAChannel(holders[2].FileName()), "effect");
+  EXPECT_EQ(ScratchDir::List("tmp"), "");
+}
+
+TEST_F(TempFolder, AKilledProcessLeavesNoCopyBehind) {
+  ScratchDir::Write("bgm.ogg", std::string(100000, 'm'));
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    CFILE holders[3];
+    for (CFILE& holder : holders)
+      if (holder.Open("bgm.ogg") != 0 || holder.MakeTempFile(1) != 0) ::_exit(1);
+    if (holders[0].Open("bgm.ogg") != 0 || holders[0].MakeTempFile(1) != 0) ::_exit(1);
+    const char done = 1;
+    if (::write(ready[1], &done, 1) != 1) ::_exit(1);
+    for (;;) ::pause();
+  }
+  ::close(ready[1]);
+  char done = 0;
+  const bool madeCopies = ::read(ready[0], &done, 1) == 1;
+  ::close(ready[0]);
+  ::kill(child, SIGKILL);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(madeCopies);
+  ASSERT_TRUE(WIFSIGNALED(status));
   EXPECT_EQ(ScratchDir::List("tmp"), "");
 }
 

@@ -306,3 +306,56 @@ TEST(LostDevice, FailedRestoreIsRetriedEveryFrame) {
     EXPECT_EQ(frame.deviceLost, c.boxes == 5 ? 1 : 0);
   }
 }
+
+// The button messages handled before each frame, by frame.
+TEST(ButtonDelivery, APressAndItsReleaseBeforeOneFrameAreSeenByTwoFrames) {
+  using K = MessageKind;
+  const struct {
+    const char* name;
+    std::vector<K> posted;                 // during frame 1
+    std::vector<std::vector<K>> perFrame;  // handled before frames 2, 3, 4
+  } cases[] = {
+      {"right tap, then a move", {K::RButtonDown, K::RButtonUp, K::MouseMove},
+       {{K::RButtonDown}, {K::RButtonUp, K::MouseMove}, {}}},
+      {"left tap", {K::LButtonDown, K::LButtonUp}, {{K::LButtonDown}, {K::LButtonUp}, {}}},
+      {"middle tap", {K::MButtonDown, K::MButtonUp}, {{K::MButtonDown}, {K::MButtonUp}, {}}},
+      {"double tap", {K::LButtonDown, K::LButtonUp, K::LButtonDown, K::LButtonUp},
+       {{K::LButtonDown}, {K::LButtonUp, K::LButtonDown}, {K::LButtonUp}}},
+      {"two buttons", {K::LButtonDown, K::RButtonDown, K::RButtonUp, K::LButtonUp},
+       {{K::LButtonDown, K::RButtonDown}, {K::RButtonUp, K::LButtonUp}, {}}},
+      {"a release alone", {K::RButtonUp, K::LButtonUp}, {{K::RButtonUp, K::LButtonUp}, {}, {}}},
+  };
+  const std::set<K> watched{K::LButtonDown, K::LButtonUp, K::MButtonDown, K::MButtonUp,
+                            K::RButtonDown, K::RButtonUp, K::MouseMove};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    HeadlessBackend backend;
+    RecordingFrame frame;
+    std::vector<std::vector<K>> seen;
+    std::size_t taken = 0;
+    frame.onUpdate = QuitAfter(4, [&](int n) {
+      std::vector<K> before;
+      for (; taken < frame.handled.size(); ++taken)
+        if (watched.count(frame.handled[taken])) before.push_back(frame.handled[taken]);
+      if (n > 1) seen.push_back(before);
+      if (n == 1)
+        for (K kind : c.posted) backend.Send(kind);
+    });
+    EXPECT_EQ(RunFrame(frame), 0);
+    EXPECT_EQ(seen, c.perFrame);
+  }
+}
+
+TEST(ButtonDelivery, WhileInactiveATapIsHandledWithoutWaitingForAFrame) {
+  HeadlessBackend backend;
+  backend.foreground = false;
+  backend.AtMs(100, [&] {
+    backend.Send(MessageKind::RButtonDown);
+    backend.Send(MessageKind::RButtonUp);
+  });
+  backend.AtMs(200, [] { PostQuitMessage(3); });
+  RecordingFrame frame;
+  EXPECT_EQ(RunFrame(frame), 3);
+  EXPECT_TRUE(frame.frameStarts.empty());
+  EXPECT_EQ(std::count(frame.handled.begin(), frame.handled.end(), MessageKind::RButtonUp), 1);
+}

@@ -105,6 +105,18 @@ TEST(PackArchive, ReadCountsBelowAndAboveTheSize) {
   EXPECT_EQ(Load("data/z.bin"), Result(0, ""));
 }
 
+// Only the stored bytes need to lie in the archive: the last member may end
+// the file at its read count.
+TEST(PackArchive, ALastMemberStoredUpToItsReadCountLoads) {
+  for (int version : {2, 3}) {
+    ScratchDir dir;
+    const std::string whole = Pack(version, {{"a.bin", "AAAA", {}}, {"short.bin", "abcdef", 2u}});
+    ScratchDir::Write("data.cab", whole.substr(0, whole.size() - 4));
+    EXPECT_EQ(Load("data/short.bin"), Result(0, std::string("ab\0\0\0\0", 6))) << version;
+    EXPECT_EQ(Load("data/a.bin"), Result(0, "AAAA")) << version;
+  }
+}
+
 // Archives are outside input: damaged ones never read out of bounds. A read
 // that comes up short passes the search on to the parent folder's archive.
 TEST(PackArchive, DamagedArchivesFailSafely) {
@@ -135,13 +147,23 @@ TEST(PackArchive, DamagedArchivesFailSafely) {
     std::string offset = good;
     PutLe32(&offset, 12 + 64, static_cast<std::uint32_t>(good.size()));
     cases.push_back({"offset at the end", offset, {4, ""}, {0, "BBBB"}});
-    PutLe32(&offset, 12 + 64, 0xFFFFFFF0u);
+    PutLe32(&offset, 12 + 64, 0x7FFFFFFFu);
     cases.push_back({"offset far past the end", offset, {4, ""}, {0, "BBBB"}});
+    // A seek that fails passes the archive over.
+    PutLe32(&offset, 12 + 64, 0x80000000u);
+    cases.push_back({"offset 2^31", offset, {0, "parent a"}, {0, "BBBB"}});
+    PutLe32(&offset, 12 + 64, 0xFFFFFFF0u);
+    cases.push_back({"offset 2^32-16", offset, {0, "parent a"}, {0, "BBBB"}});
   }
   {
     std::string size = good;
     PutLe32(&size, 12 + 68, 0xFFFFFFFFu);
-    cases.push_back({"size past the end", size, {4, ""}, {0, "BBBB"}});
+    PutLe32(&size, 12 + 72, 0xFFFFFFFFu);
+    cases.push_back({"stored bytes past the end", size, {4, ""}, {0, "BBBB"}});
+    // Four bytes stored, the rest of the content zero.
+    PutLe32(&size, 12 + 68, 16);
+    PutLe32(&size, 12 + 72, 4);
+    cases.push_back({"size past the end", size, {0, std::string("AAAA") + std::string(12, '\0')}, {0, "BBBB"}});
   }
   {
     std::string negative = good;
