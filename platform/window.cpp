@@ -229,7 +229,9 @@ bool GetMessage(Message* message) {
 }
 
 void WaitMessage(double seconds) {
-  if (HasBackend() && seconds > 0 && !MessageWaiting()) CurrentBackend().WaitForEvents(seconds);
+  // A release held back for the next frame does not end the wait.
+  Message next;
+  if (HasBackend() && seconds > 0 && !TakeQueued(&next, false, true)) CurrentBackend().WaitForEvents(seconds);
 }
 
 bool PostMessage(WindowHandle window, MessageKind kind, std::uint64_t wParam, std::int64_t lParam) {

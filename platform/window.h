@@ -140,8 +140,8 @@ void* RemoveProp(WindowHandle window, const std::string& name);
 bool PeekMessage(Message* message, bool remove);
 // Waits for a message, holding nothing back; returns false for Quit.
 bool GetMessage(Message* message);
-// Returns once a message is waiting or `seconds` have passed, whichever
-// comes first (at once when one is waiting already).
+// Returns once PeekMessage has a message to give or `seconds` have passed,
+// whichever comes first (at once when it has one already).
 void WaitMessage(double seconds);
 bool PostMessage(WindowHandle window, MessageKind kind, std::uint64_t wParam, std::int64_t lParam);
 void PostQuitMessage(int exitCode);

@@ -327,23 +327,32 @@ TEST(ButtonDelivery, APressAndItsReleaseBeforeOneFrameAreSeenByTwoFrames) {
   };
   const std::set<K> watched{K::LButtonDown, K::LButtonUp, K::MButtonDown, K::MButtonUp,
                             K::RButtonDown, K::RButtonUp, K::MouseMove};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    HeadlessBackend backend;
-    RecordingFrame frame;
-    std::vector<std::vector<K>> seen;
-    std::size_t taken = 0;
-    frame.onUpdate = QuitAfter(4, [&](int n) {
-      std::vector<K> before;
-      for (; taken < frame.handled.size(); ++taken)
-        if (watched.count(frame.handled[taken])) before.push_back(frame.handled[taken]);
-      if (n > 1) seen.push_back(before);
-      if (n == 1)
-        for (K kind : c.posted) backend.Send(kind);
-    });
-    EXPECT_EQ(RunFrame(frame), 0);
-    EXPECT_EQ(seen, c.perFrame);
-  }
+  for (const auto& c : cases)
+    for (bool sleeping : {false, true}) {
+      SCOPED_TRACE(testing::Message() << c.name << (sleeping ? ", sleeping between frames" : ""));
+      HeadlessBackend backend;
+      backend.sleeping = sleeping;
+      RecordingFrame frame;
+      std::vector<std::vector<K>> seen;
+      std::size_t taken = 0;
+      int sleepsBefore = 0, sleepsBetween = 0;
+      frame.onUpdate = QuitAfter(4, [&](int n) {
+        std::vector<K> before;
+        for (; taken < frame.handled.size(); ++taken)
+          if (watched.count(frame.handled[taken])) before.push_back(frame.handled[taken]);
+        if (n > 1) seen.push_back(before);
+        if (n == 1)
+          for (K kind : c.posted) backend.Send(kind);
+        if (n == 1) sleepsBefore = backend.sleeps;
+        if (n == 2) sleepsBetween = backend.sleeps - sleepsBefore;
+      });
+      EXPECT_EQ(RunFrame(frame), 0);
+      EXPECT_EQ(seen, c.perFrame);
+      // A release held for the next frame lets the loop sleep until then.
+      if (sleeping) {
+        EXPECT_GT(sleepsBetween, 0);
+      }
+    }
 }
 
 TEST(ButtonDelivery, WhileInactiveATapIsHandledWithoutWaitingForAFrame) {
