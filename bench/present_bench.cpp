@@ -63,7 +63,8 @@ void Present(benchmark::State& state, const char* driver, Uint32 format, Upload 
   for (auto _ : state) {
     // A picture that differs from the last, as a moving frame does.
     ++frame;
-    for (int y = 0; y < kHeight; y += 8) std::fill_n(picture.begin() + y * kWidth, kWidth, 0xFF000000u | frame * 0x010203u);
+    for (int y = 0; y < kHeight; y += 8)
+      std::fill_n(picture.begin() + y * kWidth, kWidth, 0xFF000000u | frame * 0x010203u);
     if (upload == kUpdate) {
       SDL_UpdateTexture(w.texture, nullptr, picture.data(), kWidth * 4);
     } else {
