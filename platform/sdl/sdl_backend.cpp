@@ -325,15 +325,14 @@ void SdlBackend::PumpEvents(bool wait) {
     return;
   }
   SDL_Event e;
-  if (wait) {
+  for (;;) {
+    // As at the end of a Windows session: the game quits without asking.
+    if (TakeSessionEnd()) PostQuitMessage(0);
+    if (!wait || MessageWaiting()) break;
     // A signal does not wake SDL's wait; look for one now and then.
-    while (!MessageWaiting() && !SessionEnding()) {
-      if (SDL_WaitEventTimeout(&e, kSessionEndCheckMs)) impl_->Translate(e);
-    }
+    if (SDL_WaitEventTimeout(&e, kSessionEndCheckMs)) impl_->Translate(e);
   }
   while (SDL_PollEvent(&e)) impl_->Translate(e);
-  // As at the end of a Windows session: the game quits without asking.
-  if (TakeSessionEnd()) PostQuitMessage(0);
 }
 
 int SdlBackend::ShowMessageBox(WindowHandle owner, const std::string& text, const std::string& caption,
