@@ -10,6 +10,7 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <sstream>
 #include <string>
 
 #include "x11_session.h"
@@ -78,6 +79,18 @@ Window StartToTitle(XvfbSession& x, pid_t* game) {
       },
       kPatience);
   return title ? w : 0;
+}
+
+// The kernel's table of file locks names the process holding each.
+bool HoldsAFileLock(pid_t pid) {
+  std::ifstream locks("/proc/locks");
+  std::string kind, mode, access;
+  long holder = 0;
+  for (std::string line; std::getline(locks, line);) {
+    std::istringstream fields(line.substr(line.find(':') + 1));
+    if (fields >> kind >> mode >> access >> holder && kind == "FLOCK" && holder == pid) return true;
+  }
+  return false;
 }
 
 double SecondsSince(std::chrono::steady_clock::time_point start) {
@@ -163,4 +176,21 @@ TEST(NoDisplay, AStartWithoutADisplaySaysSoInOneLineAndEnds) {
   EXPECT_NE(x.WaitForWindow(kGameCaption, kPatience), 0u);
   kill(next, SIGTERM);
   EXPECT_EQ(x.WaitExit(next, kPatience), 0);
+}
+
+TEST(NoDisplay, AVideoDriverAskedForByNameIsUsed) {
+  XvfbSession x;
+  ASSERT_TRUE(x.Ok()) << "Xvfb did not start";
+  const std::string err = std::string(testing::TempDir()) + "dummy_driver.err";
+  const pid_t game = x.StartGame(err, false, "dummy");
+  ASSERT_TRUE(WaitUntil([&] { return HoldsAFileLock(game); }, kPatience))
+      << "it did not run; its error output: " << ReadFile(err);
+  // So a start on the display is refused; a signal closes the refusal.
+  const pid_t second = x.StartGame();
+  ASSERT_NE(x.WaitForWindow(kRefusalCaption, kPatience), 0u) << "no refusal box";
+  kill(second, SIGTERM);
+  EXPECT_EQ(x.WaitExit(second, kPatience), -1);
+  EXPECT_TRUE(x.WaitForNoWindow(kRefusalCaption, kPatience));
+  kill(game, SIGTERM);
+  EXPECT_EQ(x.WaitExit(game, kPatience), 0);
 }

@@ -116,7 +116,7 @@ XvfbSession::~XvfbSession() {
   }
 }
 
-pid_t XvfbSession::StartGame(const std::string& errFile, bool withDisplay) {
+pid_t XvfbSession::StartGame(const std::string& errFile, bool withDisplay, const std::string& videoDriver) {
   const pid_t pid = fork();
   if (pid == 0) {
     prctl(PR_SET_PDEATHSIG, SIGKILL);
@@ -126,7 +126,11 @@ pid_t XvfbSession::StartGame(const std::string& errFile, bool withDisplay) {
     sigemptyset(&none);
     sigprocmask(SIG_SETMASK, &none, nullptr);
     unsetenv("WAYLAND_DISPLAY");
-    unsetenv("SDL_VIDEODRIVER");
+    if (videoDriver.empty()) {
+      unsetenv("SDL_VIDEODRIVER");
+    } else {
+      setenv("SDL_VIDEODRIVER", videoDriver.c_str(), 1);
+    }
     if (withDisplay) {
       setenv("DISPLAY", name_.c_str(), 1);
     } else {

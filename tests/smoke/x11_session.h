@@ -28,8 +28,10 @@ class XvfbSession {
   Display* display() const { return display_; }
 
   // Starts the game as a session would; returns its pid. Its standard error
-  // goes to errFile. Without the display it has none at all.
-  pid_t StartGame(const std::string& errFile = "/dev/null", bool withDisplay = true);
+  // goes to errFile. Without the display it has none at all; a video driver
+  // given is asked for by name.
+  pid_t StartGame(const std::string& errFile = "/dev/null", bool withDisplay = true,
+                  const std::string& videoDriver = "");
   // Waits for the process to end: its exit code, -2000 when a signal ended
   // it, -1000 on timeout.
   int WaitExit(pid_t pid, double seconds);
