@@ -126,6 +126,9 @@ TEST(RealWindowInput, ClicksAndKeysReachTheMouseStateAndThePadAndAltEnterSwitche
   x.Xdotool("windowfocus --sync" + win);
   // Frames run only while the window has the focus.
   ASSERT_TRUE(probe.WaitFor("running"));
+  // The game has placed its window by now; the pointer goes where the
+  // window manager has put it.
+  ASSERT_TRUE(x.SyncWithWindowManager(kPatience)) << "openbox did not answer";
 
   // Each press is held until a frame has seen it.
   x.Xdotool("mousemove --sync" + win + " 120 340 mousedown 1");

@@ -66,9 +66,13 @@ bool ShowsTheTitle(XvfbSession& x, Window w) {
 // Starts the game and brings it to the title, clicking the logo and the
 // notice away (the click lands where the title has no button).
 Window StartToTitle(XvfbSession& x, pid_t* game) {
-  *game = x.StartGame();
+  const std::string err = std::string(testing::TempDir()) + "to_title.err";
+  *game = x.StartGame(err);
   const Window w = x.WaitForWindow(kGameCaption, kPatience);
-  if (w == 0) return 0;
+  if (w == 0) {
+    ADD_FAILURE() << "no window titled " << kGameCaption << "; its error output: " << ReadFile(err);
+    return 0;
+  }
   const std::string win = " --window " + std::to_string(w);
   x.Xdotool("windowfocus --sync" + win);
   const bool title = WaitUntil(
@@ -78,6 +82,11 @@ Window StartToTitle(XvfbSession& x, pid_t* game) {
         return false;
       },
       kPatience);
+  if (!title) {
+    ADD_FAILURE() << "the title did not show: the window shows " << std::hex << x.Pixel(w, 20, 40) << " at 20, 40"
+                  << std::dec << (x.WaitExit(*game, 0) == -1000 ? "; the game runs" : "; the game ended")
+                  << "; the windows: " << x.Titles() << "; its error output: " << ReadFile(err);
+  }
   return title ? w : 0;
 }
 
@@ -106,7 +115,7 @@ TEST(SessionEnd, ASignalOnTheTitleQuitsAtOnceWithoutAskingAndWritesTheSettings) 
   for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
     SCOPED_TRACE(strsignal(signal));
     pid_t game = -1;
-    ASSERT_NE(StartToTitle(x, &game), 0u) << "the title did not show";
+    ASSERT_NE(StartToTitle(x, &game), 0u);
     settings.Empty();
     const auto sent = std::chrono::steady_clock::now();
     kill(game, signal);
@@ -123,7 +132,7 @@ TEST(SessionEnd, ASignalWithTheQuitQuestionOpenClosesItAndQuits) {
   SettingsFile settings;
   pid_t game = -1;
   const Window w = StartToTitle(x, &game);
-  ASSERT_NE(w, 0u) << "the title did not show";
+  ASSERT_NE(w, 0u);
   // The window's close box still asks.
   x.RequestClose(w);
   ASSERT_NE(x.WaitForWindow(kQuestionCaption, kPatience), 0u) << "no quit question";

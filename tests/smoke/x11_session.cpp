@@ -265,6 +265,45 @@ unsigned long XvfbSession::Pixel(Window w, int x, int y) {
   return p;
 }
 
+bool XvfbSession::SyncWithWindowManager(double seconds) {
+  Window root = DefaultRootWindow(display_);
+  const Window asker = XCreateSimpleWindow(display_, root, 0, 0, 1, 1, 0, 0, 0);
+  const Atom extents = XInternAtom(display_, "_NET_FRAME_EXTENTS", False);
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = asker;
+  event.xclient.message_type = XInternAtom(display_, "_NET_REQUEST_FRAME_EXTENTS", False);
+  event.xclient.format = 32;
+  XSendEvent(display_, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+  XFlush(display_);
+  const bool answered = WaitUntil(
+      [&] {
+        Atom type;
+        int format;
+        unsigned long count = 0, after;
+        unsigned char* data = nullptr;
+        if (XGetWindowProperty(display_, asker, extents, 0, 4, False, XA_CARDINAL, &type, &format, &count, &after,
+                               &data) != Success ||
+            data == nullptr)
+          return false;
+        XFree(data);
+        return count == 4;
+      },
+      seconds);
+  XDestroyWindow(display_, asker);
+  XFlush(display_);
+  return answered;
+}
+
+std::string XvfbSession::Titles() {
+  std::vector<Window> all;
+  Collect(DefaultRootWindow(display_), &all);
+  std::string titles;
+  for (Window w : all)
+    if (const std::string t = TitleOf(w); !t.empty()) titles += "\"" + t + "\" ";
+  return titles;
+}
+
 void XvfbSession::RequestClose(Window w) {
   XEvent event{};
   event.xclient.type = ClientMessage;

@@ -49,6 +49,11 @@ class XvfbSession {
   // 0xRRGGBB of a pixel of the window's client area; 0xFFFFFFFF when the
   // window cannot be read.
   unsigned long Pixel(Window w, int x, int y);
+  // Returns once a window manager has handled every request made before
+  // (it answers a frame-extents request in turn); false if it never does.
+  bool SyncWithWindowManager(double seconds);
+  // The titles of every window, for a failure message.
+  std::string Titles();
   // What a window manager sends when the close box is clicked.
   void RequestClose(Window w);
   // Runs xdotool with the given arguments against this display.
