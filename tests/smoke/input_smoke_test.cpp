@@ -99,6 +99,7 @@ class Probe {
         },
         seconds);
   }
+  pid_t pid() const { return pid_; }
   std::string Output() const {
     std::ifstream in(out_);
     std::stringstream s;
@@ -121,7 +122,8 @@ TEST(RealWindowInput, ClicksAndKeysReachTheMouseStateAndThePadAndAltEnterSwitche
   ASSERT_TRUE(wm.Running()) << "openbox did not start";
   Probe probe(x);
   const Window w = x.WaitForWindow(kGameCaption, kPatience);
-  ASSERT_NE(w, 0u) << "no window titled " << kGameCaption;
+  ASSERT_NE(w, 0u) << "no window titled " << kGameCaption << "; the windows: " << x.Titles() << "; "
+                   << XvfbSession::Describe(probe.pid());
   const std::string win = " --window " + std::to_string(w);
   x.Xdotool("windowfocus --sync" + win);
   // Frames run only while the window has the focus.

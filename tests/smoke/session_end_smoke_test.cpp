@@ -70,7 +70,8 @@ Window StartToTitle(XvfbSession& x, pid_t* game) {
   *game = x.StartGame(err);
   const Window w = x.WaitForWindow(kGameCaption, kPatience);
   if (w == 0) {
-    ADD_FAILURE() << "no window titled " << kGameCaption << "; its error output: " << ReadFile(err);
+    ADD_FAILURE() << "no window titled " << kGameCaption << "; the windows: " << x.Titles() << "; "
+                  << XvfbSession::Describe(*game) << "; its error output: " << ReadFile(err);
     return 0;
   }
   const std::string win = " --window " + std::to_string(w);

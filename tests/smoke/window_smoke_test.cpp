@@ -18,7 +18,8 @@ TEST(RealWindow, OpensRendersWhiteRefusesASecondStartAndQuitsOnYes) {
   ASSERT_TRUE(x.Ok()) << "Xvfb did not start";
   const pid_t game = x.StartGame();
   const Window w = x.WaitForWindow(kGameCaption, kPatience);
-  ASSERT_NE(w, 0u) << "no window titled " << kGameCaption;
+  ASSERT_NE(w, 0u) << "no window titled " << kGameCaption << "; the windows: " << x.Titles() << "; "
+                   << XvfbSession::Describe(game);
   int width = 0, height = 0;
   ASSERT_TRUE(x.Size(w, &width, &height));
   EXPECT_EQ(width, 800);

@@ -304,6 +304,20 @@ std::string XvfbSession::Titles() {
   return titles;
 }
 
+std::string XvfbSession::Describe(pid_t pid) {
+  const std::string dir = "/proc/" + std::to_string(pid);
+  const std::string stat = ReadWhole(dir + "/stat");
+  if (stat.empty()) return "process " + std::to_string(pid) + " gone";
+  const size_t state = stat.rfind(')');
+  std::string text = "process " + std::to_string(pid) + " state " + stat.substr(state + 2, 1) + ", threads wait in";
+  if (DIR* tasks = opendir((dir + "/task").c_str())) {
+    while (dirent* task = readdir(tasks))
+      if (task->d_name[0] != '.') text += " " + ReadWhole(dir + "/task/" + task->d_name + "/wchan");
+    closedir(tasks);
+  }
+  return text;
+}
+
 void XvfbSession::RequestClose(Window w) {
   XEvent event{};
   event.xclient.type = ClientMessage;

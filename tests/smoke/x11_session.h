@@ -52,8 +52,10 @@ class XvfbSession {
   // Returns once a window manager has handled every request made before
   // (it answers a frame-extents request in turn); false if it never does.
   bool SyncWithWindowManager(double seconds);
-  // The titles of every window, for a failure message.
+  // For a failure message: the titles of every window, and what the
+  // process is doing (its state and where each thread waits).
   std::string Titles();
+  static std::string Describe(pid_t pid);
   // What a window manager sends when the close box is clicked.
   void RequestClose(Window w);
   // Runs xdotool with the given arguments against this display.
