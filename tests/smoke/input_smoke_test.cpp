@@ -121,15 +121,18 @@ TEST(RealWindowInput, ClicksAndKeysReachTheMouseStateAndThePadAndAltEnterSwitche
   WindowManager wm(x);
   ASSERT_TRUE(wm.Running()) << "openbox did not start";
   Probe probe(x);
-  const Window w = x.WaitForWindow(kGameCaption, kPatience);
+  Window w = x.WaitForWindow(kGameCaption, kPatience);
   ASSERT_NE(w, 0u) << "no window titled " << kGameCaption << "; the windows: " << x.Titles() << "; "
                    << XvfbSession::Describe(probe.pid());
-  const std::string win = " --window " + std::to_string(w);
-  x.Xdotool("windowfocus --sync" + win);
+  x.Xdotool("windowfocus --sync --window " + std::to_string(w));
   // Frames run only while the window has the focus.
   ASSERT_TRUE(probe.WaitFor("running"));
-  // The game has placed its window by now; the pointer goes where the
-  // window manager has put it.
+  // The game has made and placed its window for good by now; the pointer
+  // goes where the window manager has put it.
+  w = x.WaitForWindow(kGameCaption, kPatience);
+  ASSERT_NE(w, 0u) << "the window went";
+  const std::string win = " --window " + std::to_string(w);
+  x.Xdotool("windowfocus --sync" + win);
   ASSERT_TRUE(x.SyncWithWindowManager(kPatience)) << "openbox did not answer";
 
   // Each press is held until a frame has seen it.

@@ -74,21 +74,25 @@ Window StartToTitle(XvfbSession& x, pid_t* game) {
                   << XvfbSession::Describe(*game) << "; its error output: " << ReadFile(err);
     return 0;
   }
-  const std::string win = " --window " + std::to_string(w);
-  x.Xdotool("windowfocus --sync" + win);
+  Window shown = 0;
   const bool title = WaitUntil(
       [&] {
-        if (ShowsTheTitle(x, w)) return true;
-        x.Xdotool("mousemove" + win + " 700 100 click 1");
+        if (const Window now = x.WaitForWindow(kGameCaption, 0); now != 0 && now != shown) {
+          shown = now;
+          x.Xdotool("windowfocus --window " + std::to_string(shown));
+        }
+        if (shown == 0) return false;
+        if (ShowsTheTitle(x, shown)) return true;
+        x.Xdotool("mousemove --window " + std::to_string(shown) + " 700 100 click 1");
         return false;
       },
       kPatience);
   if (!title) {
-    ADD_FAILURE() << "the title did not show: the window shows " << std::hex << x.Pixel(w, 20, 40) << " at 20, 40"
+    ADD_FAILURE() << "the title did not show: the window shows " << std::hex << x.Pixel(shown, 20, 40) << " at 20, 40"
                   << std::dec << (x.WaitExit(*game, 0) == -1000 ? "; the game runs" : "; the game ended")
                   << "; the windows: " << x.Titles() << "; its error output: " << ReadFile(err);
   }
-  return title ? w : 0;
+  return title ? shown : 0;
 }
 
 // The kernel's table of file locks names the process holding each.

@@ -17,15 +17,21 @@ TEST(RealWindow, OpensRendersWhiteRefusesASecondStartAndQuitsOnYes) {
   XvfbSession x;
   ASSERT_TRUE(x.Ok()) << "Xvfb did not start";
   const pid_t game = x.StartGame();
-  const Window w = x.WaitForWindow(kGameCaption, kPatience);
+  Window w = x.WaitForWindow(kGameCaption, kPatience);
   ASSERT_NE(w, 0u) << "no window titled " << kGameCaption << "; the windows: " << x.Titles() << "; "
                    << XvfbSession::Describe(game);
+  // The window that shows the picture is the one to ask from here on.
+  EXPECT_TRUE(WaitUntil(
+      [&] {
+        if (const Window now = x.WaitForWindow(kGameCaption, 0)) w = now;
+        return x.Pixel(w, 400, 300) == 0xFFFFFFul;
+      },
+      kPatience))
+      << std::hex << x.Pixel(w, 400, 300);
   int width = 0, height = 0;
   ASSERT_TRUE(x.Size(w, &width, &height));
   EXPECT_EQ(width, 800);
   EXPECT_EQ(height, 600);
-  EXPECT_TRUE(WaitUntil([&] { return x.Pixel(w, 400, 300) == 0xFFFFFFul; }, kPatience))
-      << std::hex << x.Pixel(w, 400, 300);
   EXPECT_EQ(x.Pixel(w, 0, 0), 0xFFFFFFul);
   EXPECT_EQ(x.Pixel(w, 799, 599), 0xFFFFFFul);
 

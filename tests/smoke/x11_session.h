@@ -39,8 +39,9 @@ class XvfbSession {
   // the children it forked among them.
   std::vector<pid_t> GameProcesses();
 
-  // A mapped top-level window whose title (UTF-8) is `title`, waiting up to
-  // `seconds`; 0 when none came.
+  // A mapped window whose title (UTF-8) is `title`, waiting up to `seconds`;
+  // 0 when none came. SDL may make the game's window anew once its renderer
+  // starts, so a window found before the first frame is asked for again.
   Window WaitForWindow(const std::string& title, double seconds);
   // True once no window has that title.
   bool WaitForNoWindow(const std::string& title, double seconds);
