@@ -1,11 +1,14 @@
 #include "platform/process.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
+#include <mutex>
 #include <vector>
 
 #include "platform/backend.h"
@@ -57,6 +60,16 @@ std::string LockFileName(const std::string& name) {
   return out + "-" + std::to_string(getuid()) + ".lock";
 }
 
+// The descriptor of the lock this process holds, -1 for none. A forked
+// child (a message box's helper) must not keep it: the lock would outlive
+// the game. Closing the child's copy leaves the game's lock as it is.
+std::atomic<int> heldLock{-1};
+
+void DropLockInChild() {
+  const int fd = heldLock.exchange(-1);
+  if (fd >= 0) close(fd);
+}
+
 }  // namespace
 
 InstanceLockResult AcquireInstanceLock(const std::string& name, InstanceLock** lock) {
@@ -69,12 +82,17 @@ InstanceLockResult AcquireInstanceLock(const std::string& name, InstanceLock** l
     close(fd);
     return err == EWOULDBLOCK ? InstanceLockResult::HeldElsewhere : InstanceLockResult::Failed;
   }
+  static std::once_flag forkHandler;
+  std::call_once(forkHandler, [] { pthread_atfork(nullptr, nullptr, DropLockInChild); });
+  heldLock.store(fd);
   *lock = new InstanceLock{fd};
   return InstanceLockResult::Taken;
 }
 
 void ReleaseInstanceLock(InstanceLock* lock) {
   if (lock == nullptr) return;
+  int expected = lock->fd;
+  heldLock.compare_exchange_strong(expected, -1);
   flock(lock->fd, LOCK_UN);
   close(lock->fd);
   delete lock;

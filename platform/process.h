@@ -10,7 +10,8 @@ std::string ExecutableFolder();
 bool SetCurrentDirectory(const std::string& path);
 
 // Single-instance lock by name: one atomic test-and-take on a lock file in the
-// user's runtime folder. The kernel frees it when the process ends, however.
+// user's runtime folder. The kernel frees it when the process ends, however;
+// a process it forks does not keep it.
 struct InstanceLock;
 enum class InstanceLockResult { Taken, HeldElsewhere, Failed };
 InstanceLockResult AcquireInstanceLock(const std::string& name, InstanceLock** lock);

@@ -9,4 +9,8 @@ platform::SdlBackend backend;
 CAPP theApp;
 }  // namespace
 
-int main(int, char**) { return WinMain(nullptr, nullptr, "", 10); }
+int main(int, char**) {
+  // Without a display the game would run unseen; the backend said why.
+  if (!backend.Ok()) return 1;
+  return WinMain(nullptr, nullptr, "", 10);
+}

@@ -3,21 +3,24 @@
 #include <SDL.h>
 
 #include <chrono>
-#include <cstdio>
 #include <cstring>
 #include <thread>
 #include <vector>
 
 #include "platform/cp932.h"
 #include "platform/d3d/d3d8.h"
+#include "platform/session_end.h"
 #include "platform/sdl/letterbox.h"
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_input.h"
+#include "platform/sdl/sdl_message_box.h"
+#include "platform/sdl/sdl_start.h"
 
 namespace platform {
 namespace {
 
 constexpr int kLogicalWidth = 800, kLogicalHeight = 600;
+constexpr int kSessionEndCheckMs = 100;
 
 struct NativeWindow {
   SDL_Window* window = nullptr;
@@ -218,8 +221,7 @@ SdlBackend::SdlBackend() : impl_(std::make_unique<Impl>()) {
   SDL_SetHint(SDL_HINT_IME_SHOW_UI, "0");
   // Closing the window asks the game; it must not also arrive as a quit.
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
-  impl_->ok = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
-  if (!impl_->ok) std::fprintf(stderr, "SDL: %s\n", SDL_GetError());
+  impl_->ok = StartSdlOnDesktop();
   if (impl_->ok) impl_->input = std::make_unique<SdlInput>();
   SDL_StopTextInput();
   InstallBackend(this);
@@ -393,10 +395,12 @@ void SdlBackend::PumpEvents(bool wait) {
     return;
   }
   SDL_Event e;
-  if (wait) {
-    while (!MessageWaiting()) {
-      if (SDL_WaitEvent(&e)) impl_->Translate(e);
-    }
+  for (;;) {
+    // As at the end of a Windows session: the game quits without asking.
+    if (TakeSessionEnd()) PostQuitMessage(0);
+    if (!wait || MessageWaiting()) break;
+    // A signal does not wake SDL's wait; look for one now and then.
+    if (SDL_WaitEventTimeout(&e, kSessionEndCheckMs)) impl_->Translate(e);
   }
   while (SDL_PollEvent(&e)) impl_->Translate(e);
 }
@@ -415,28 +419,9 @@ void SdlBackend::WaitForEvents(double seconds) {
 
 int SdlBackend::ShowMessageBox(WindowHandle owner, const std::string& text, const std::string& caption,
                                std::uint32_t flags) {
-  const std::string utf8Text = Cp932ToUtf8(text), utf8Caption = Cp932ToUtf8(caption);
-  const bool yesNo = flags & MB_YESNO;
-  const int fallback = yesNo ? IDNO : IDOK;
-  SDL_MessageBoxButtonData yesNoButtons[] = {
-      {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, IDYES, reinterpret_cast<const char*>(u8"はい")},
-      {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, IDNO, reinterpret_cast<const char*>(u8"いいえ")},
-  };
-  SDL_MessageBoxButtonData okButton[] = {
-      {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, IDOK, "OK"}};
-  Uint32 kind = SDL_MESSAGEBOX_INFORMATION;
-  if ((flags & 0xF0) == MB_ICONERROR) kind = SDL_MESSAGEBOX_ERROR;
-  if ((flags & 0xF0) == MB_ICONWARNING) kind = SDL_MESSAGEBOX_WARNING;
   SDL_Window* parent = nullptr;
   if (owner != nullptr && owner->native != nullptr) parent = static_cast<NativeWindow*>(owner->native)->window;
-  SDL_MessageBoxData data{kind, parent, utf8Caption.c_str(), utf8Text.c_str(), yesNo ? 2 : 1,
-                          yesNo ? yesNoButtons : okButton, nullptr};
-  int button = -1;
-  if (SDL_ShowMessageBox(&data, &button) != 0 || button < 0) {
-    std::fprintf(stderr, "%s: %s\n", utf8Caption.c_str(), utf8Text.c_str());
-    return fallback;
-  }
-  return button;
+  return ShowSdlMessageBox(parent, text, caption, flags);
 }
 
 GraphicsHost* SdlBackend::Graphics() { return impl_->ok ? &impl_->graphics : nullptr; }

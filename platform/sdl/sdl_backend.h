@@ -9,7 +9,7 @@ namespace platform {
 
 class SdlBackend : public Backend {
  public:
-  // Installs itself; Ok() is false when SDL's video could not start.
+  // Installs itself; Ok() is false when no display opened (said on stderr).
   SdlBackend();
   ~SdlBackend() override;
   bool Ok() const;

@@ -14,12 +14,6 @@
 
 namespace {
 
-const std::string kCaption = reinterpret_cast<const char*>(u8"Tesselwick製品版 Ver 1.00");
-
-// Windows come and go while the window manager starts; a query of one
-// that has just gone is no failure.
-int IgnoreXErrors(Display*, XErrorEvent*) { return 0; }
-
 // A window manager in the session: full screen on X is its job.
 class WindowManager {
  public:
@@ -33,18 +27,20 @@ class WindowManager {
       _exit(127);
     }
     const Atom check = XInternAtom(x.display(), "_NET_SUPPORTING_WM_CHECK", False);
-    for (int i = 0; i < 100 && !running_; ++i, usleep(50000)) {
-      Atom type;
-      int format;
-      unsigned long count, after;
-      unsigned char* data = nullptr;
-      if (XGetWindowProperty(x.display(), DefaultRootWindow(x.display()), check, 0, 1, False, XA_WINDOW, &type,
-                             &format, &count, &after, &data) == Success &&
-          data) {
-        running_ = count == 1;
-        XFree(data);
-      }
-    }
+    running_ = WaitUntil(
+        [&] {
+          Atom type;
+          int format;
+          unsigned long count = 0, after;
+          unsigned char* data = nullptr;
+          if (XGetWindowProperty(x.display(), DefaultRootWindow(x.display()), check, 0, 1, False, XA_WINDOW, &type,
+                                 &format, &count, &after, &data) != Success ||
+              data == nullptr)
+            return false;
+          XFree(data);
+          return count == 1;
+        },
+        kPatience);
   }
   ~WindowManager() {
     if (pid_ > 0) {
@@ -87,21 +83,23 @@ class Probe {
   }
 
   // Waits for a line of output that is exactly `line`, after those already seen.
-  bool WaitFor(const std::string& line, double seconds) {
-    for (int i = 0; i < seconds * 20; ++i) {
-      std::ifstream in(out_);
-      std::string l;
-      for (int n = 0; std::getline(in, l); ++n) {
-        if (n < seen_) continue;
-        if (l == line) {
-          seen_ = n + 1;
-          return true;
-        }
-      }
-      usleep(50000);
-    }
-    return false;
+  bool WaitFor(const std::string& line, double seconds = kPatience) {
+    return WaitUntil(
+        [&] {
+          std::ifstream in(out_);
+          std::string l;
+          for (int n = 0; std::getline(in, l); ++n) {
+            if (n < seen_) continue;
+            if (l == line) {
+              seen_ = n + 1;
+              return true;
+            }
+          }
+          return false;
+        },
+        seconds);
   }
+  pid_t pid() const { return pid_; }
   std::string Output() const {
     std::ifstream in(out_);
     std::stringstream s;
@@ -120,54 +118,62 @@ class Probe {
 TEST(RealWindowInput, ClicksAndKeysReachTheMouseStateAndThePadAndAltEnterSwitchesToFullScreenAndBack) {
   XvfbSession x;
   ASSERT_TRUE(x.Ok()) << "Xvfb did not start";
-  XSetErrorHandler(IgnoreXErrors);
   WindowManager wm(x);
   ASSERT_TRUE(wm.Running()) << "openbox did not start";
   Probe probe(x);
-  const Window w = x.WaitForWindow(kCaption, 20);
-  ASSERT_NE(w, 0u) << "no window titled " << kCaption;
+  Window w = x.WaitForWindow(kGameCaption, kPatience);
+  ASSERT_NE(w, 0u) << "no window titled " << kGameCaption << "; the windows: " << x.Titles() << "; "
+                   << XvfbSession::Describe(probe.pid());
+  x.Xdotool("windowfocus --sync --window " + std::to_string(w));
+  // Frames run only while the window has the focus.
+  ASSERT_TRUE(probe.WaitFor("running"));
+  // The game has made and placed its window for good by now; the pointer
+  // goes where the window manager has put it.
+  w = x.WaitForWindow(kGameCaption, kPatience);
+  ASSERT_NE(w, 0u) << "the window went";
   const std::string win = " --window " + std::to_string(w);
   x.Xdotool("windowfocus --sync" + win);
-  // Frames run only while the window has the focus.
-  ASSERT_TRUE(probe.WaitFor("running", 10));
+  ASSERT_TRUE(x.SyncWithWindowManager(kPatience)) << "openbox did not answer";
 
-  x.Xdotool("mousemove --sync" + win + " 120 340 mousedown 1 sleep 0.2 mouseup 1");
-  EXPECT_TRUE(probe.WaitFor("left down 120 340", 10)) << probe.Output();
-  EXPECT_TRUE(probe.WaitFor("left up 120 340", 10)) << probe.Output();
+  // Each press is held until a frame has seen it.
+  x.Xdotool("mousemove --sync" + win + " 120 340 mousedown 1");
+  EXPECT_TRUE(probe.WaitFor("left down 120 340")) << probe.Output();
+  x.Xdotool("mouseup 1");
+  EXPECT_TRUE(probe.WaitFor("left up 120 340")) << probe.Output();
   // A quick click lands between two frames: one sees the press, the next the release.
   x.Xdotool("click 3");
-  EXPECT_TRUE(probe.WaitFor("right down 120 340", 10)) << probe.Output();
-  EXPECT_TRUE(probe.WaitFor("right up 120 340", 10)) << probe.Output();
+  EXPECT_TRUE(probe.WaitFor("right down 120 340")) << probe.Output();
+  EXPECT_TRUE(probe.WaitFor("right up 120 340")) << probe.Output();
   x.Xdotool("click 4");
-  EXPECT_TRUE(probe.WaitFor("wheel 120 120 340", 10)) << probe.Output();
+  EXPECT_TRUE(probe.WaitFor("wheel 120 120 340")) << probe.Output();
 
-  // A key held over some frames is a press and then a release.
-  x.Xdotool("keydown --delay 200 Return keyup Return");
-  EXPECT_TRUE(probe.WaitFor("button 0 pressed", 10)) << probe.Output();
-  EXPECT_TRUE(probe.WaitFor("button 0 released", 10)) << probe.Output();
-  x.Xdotool("keydown --delay 200 Down keyup Down");
-  EXPECT_TRUE(probe.WaitFor("direction 1 pressed", 10)) << probe.Output();
-  // So is a quick tap between two polls.
+  // Held keys are sampled once per frame, so each is held until seen.
+  x.Xdotool("keydown Return");
+  EXPECT_TRUE(probe.WaitFor("button 0 pressed")) << probe.Output();
+  x.Xdotool("keyup Return");
+  EXPECT_TRUE(probe.WaitFor("button 0 released")) << probe.Output();
+  x.Xdotool("keydown Down");
+  EXPECT_TRUE(probe.WaitFor("direction 1 pressed")) << probe.Output();
+  x.Xdotool("keyup Down");
+  // A quick tap between two polls is a press and then a release too.
   x.Xdotool("key Return");
-  EXPECT_TRUE(probe.WaitFor("button 0 pressed", 10)) << probe.Output();
-  EXPECT_TRUE(probe.WaitFor("button 0 released", 10)) << probe.Output();
+  EXPECT_TRUE(probe.WaitFor("button 0 pressed")) << probe.Output();
+  EXPECT_TRUE(probe.WaitFor("button 0 released")) << probe.Output();
 
   // Full screen is the desktop-sized window with the picture letterboxed:
   // on 1280x1024 it is 1280x960 from y = 32.
   x.Xdotool("key alt+Return");
-  ASSERT_TRUE(probe.WaitFor("fullscreen 1", 10)) << probe.Output();
+  ASSERT_TRUE(probe.WaitFor("fullscreen 1")) << probe.Output();
   int width = 0, height = 0;
-  for (int i = 0; i < 100 && width != 1280; ++i, usleep(50000)) x.Size(w, &width, &height);
-  EXPECT_EQ(width, 1280);
-  EXPECT_EQ(height, 1024);
+  EXPECT_TRUE(WaitUntil([&] { return x.Size(w, &width, &height) && width == 1280 && height == 1024; }, kPatience))
+      << width << "x" << height;
   x.Xdotool("mousemove" + win + " 640 512 click 1");
-  EXPECT_TRUE(probe.WaitFor("left up 400 300", 10)) << probe.Output();
+  EXPECT_TRUE(probe.WaitFor("left up 400 300")) << probe.Output();
   x.Xdotool("mousemove" + win + " 640 10 click 1");  // in the bar above: y -14 as an unsigned word
-  EXPECT_TRUE(probe.WaitFor("left up 400 65522", 10)) << probe.Output();
+  EXPECT_TRUE(probe.WaitFor("left up 400 65522")) << probe.Output();
 
   x.Xdotool("key alt+Return");
-  ASSERT_TRUE(probe.WaitFor("fullscreen 0", 10)) << probe.Output();
-  for (int i = 0; i < 100 && width != 800; ++i, usleep(50000)) x.Size(w, &width, &height);
-  EXPECT_EQ(width, 800);
-  EXPECT_EQ(height, 600);
+  ASSERT_TRUE(probe.WaitFor("fullscreen 0")) << probe.Output();
+  EXPECT_TRUE(WaitUntil([&] { return x.Size(w, &width, &height) && width == 800 && height == 600; }, kPatience))
+      << width << "x" << height;
 }

@@ -6,9 +6,6 @@
 #include "x11_session.h"
 
 namespace {
-const std::string kCaption = reinterpret_cast<const char*>(u8"Tesselwick製品版 Ver 1.00");
-const std::string kRefusal = reinterpret_cast<const char*>(u8"エラー");
-const std::string kQuestion = reinterpret_cast<const char*>(u8"終了確認");
 
 std::string ReadFile(const std::string& path) {
   std::ifstream in(path);
@@ -20,25 +17,28 @@ TEST(RealWindow, OpensRendersWhiteRefusesASecondStartAndQuitsOnYes) {
   XvfbSession x;
   ASSERT_TRUE(x.Ok()) << "Xvfb did not start";
   const pid_t game = x.StartGame();
-  const Window w = x.WaitForWindow(kCaption, 20);
-  ASSERT_NE(w, 0u) << "no window titled " << kCaption;
+  Window w = x.WaitForWindow(kGameCaption, kPatience);
+  ASSERT_NE(w, 0u) << "no window titled " << kGameCaption << "; the windows: " << x.Titles() << "; "
+                   << XvfbSession::Describe(game);
+  // The window that shows the picture is the one to ask from here on.
+  EXPECT_TRUE(WaitUntil(
+      [&] {
+        if (const Window now = x.WaitForWindow(kGameCaption, 0)) w = now;
+        return x.Pixel(w, 400, 300) == 0xFFFFFFul;
+      },
+      kPatience))
+      << std::hex << x.Pixel(w, 400, 300);
   int width = 0, height = 0;
   ASSERT_TRUE(x.Size(w, &width, &height));
   EXPECT_EQ(width, 800);
   EXPECT_EQ(height, 600);
-  unsigned long centre = 0;
-  for (int i = 0; i < 100 && centre != 0xFFFFFF; ++i) {
-    centre = x.Pixel(w, 400, 300);
-    usleep(50000);
-  }
-  EXPECT_EQ(centre, 0xFFFFFFul);
   EXPECT_EQ(x.Pixel(w, 0, 0), 0xFFFFFFul);
   EXPECT_EQ(x.Pixel(w, 799, 599), 0xFFFFFFul);
 
   // A second start shows the refusal and ends with -1 once it is answered.
   const std::string err = std::string(testing::TempDir()) + "second_start.err";
   const pid_t second = x.StartGame(err);
-  const Window box = x.WaitForWindow(kRefusal, 20);
+  const Window box = x.WaitForWindow(kRefusalCaption, kPatience);
   ASSERT_NE(box, 0u) << "no refusal box";
   EXPECT_EQ(x.WaitExit(game, 0.1), -1000) << "the first game must keep running";
   // Press its one button (the bottom middle of the box).
@@ -46,18 +46,18 @@ TEST(RealWindow, OpensRendersWhiteRefusesASecondStartAndQuitsOnYes) {
   ASSERT_TRUE(x.Size(box, &bw, &bh));
   x.Xdotool("mousemove --window " + std::to_string(box) + " " + std::to_string(bw / 2) + " " +
             std::to_string(bh - 16) + " click 1");
-  EXPECT_EQ(x.WaitExit(second, 10), -1) << "its error output: " << ReadFile(err);
+  EXPECT_EQ(x.WaitExit(second, kPatience), -1) << "its error output: " << ReadFile(err);
 
   // Escape asks the quit question; Yes ends the game normally, through the
   // application object's destruction at exit.
   x.Xdotool("mousemove --window " + std::to_string(w) + " 400 300 key Escape");
-  const Window question = x.WaitForWindow(kQuestion, 20);
+  const Window question = x.WaitForWindow(kQuestionCaption, kPatience);
   ASSERT_NE(question, 0u) << "no quit question";
   int qw = 0, qh = 0;
   ASSERT_TRUE(x.Size(question, &qw, &qh));
   x.Xdotool("mousemove --window " + std::to_string(question) + " " + std::to_string(qw / 4) + " " +
             std::to_string(qh - 16) + " click 1");  // the left button, Yes
-  EXPECT_EQ(x.WaitExit(game, 20), 0);
+  EXPECT_EQ(x.WaitExit(game, kPatience), 0);
 }
 
 TEST(RealWindow, AStillPictureIsDrawnAgainWhenTheWindowIsUncovered) {

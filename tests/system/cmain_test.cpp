@@ -41,8 +41,10 @@ class RuntimeFolder {
   bool hadOld_ = false;
 };
 
-// A child process that holds the lock until it is told to go.
-pid_t HoldLockInChild(const char* name, int* release) {
+// A child process that holds the lock until it is told to go. With `helper`
+// it first forks a process of its own that lives on, as a message box's
+// helper does, and hands back its pid.
+pid_t HoldLockInChild(const char* name, int* release, pid_t* helper = nullptr) {
   int ready[2], go[2];
   if (pipe(ready) != 0 || pipe(go) != 0) return -1;
   const pid_t pid = fork();
@@ -50,25 +52,40 @@ pid_t HoldLockInChild(const char* name, int* release) {
     InstanceLock* lock = nullptr;
     const char ok = AcquireInstanceLock(name, &lock) == InstanceLockResult::Taken ? 'y' : 'n';
     if (write(ready[1], &ok, 1) != 1) _exit(2);
+    if (helper != nullptr && fork() == 0) {
+      // Running here, the helper is past whatever fork does for it.
+      const pid_t self = getpid();
+      if (write(ready[1], &self, sizeof self) != sizeof self) _exit(2);
+      for (;;) pause();
+    }
     char c;
     if (read(go[0], &c, 1) < 0) _exit(3);
     _exit(0);
   }
   char c = 0;
   if (read(ready[0], &c, 1) != 1 || c != 'y') return -1;
+  if (helper != nullptr && read(ready[0], helper, sizeof *helper) != sizeof *helper) return -1;
   *release = go[1];
   return pid;
 }
-
 
 }  // namespace
 
 TEST(SingleInstance, SecondStartIsRefusedAndTheLockIsFreedWhenTheHolderEnds) {
   RuntimeFolder folder;
-  for (const bool kill : {false, true}) {
-    SCOPED_TRACE(kill ? "holder killed" : "holder exits");
+  const struct {
+    const char* name;
+    bool kill, helper;
+  } cases[] = {
+      {"holder exits", false, false},
+      {"holder killed", true, false},
+      {"holder killed, a process it forked lives on", true, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
     int release = -1;
-    const pid_t holder = HoldLockInChild("mutexname", &release);
+    pid_t helper = 0;
+    const pid_t holder = HoldLockInChild("mutexname", &release, c.helper ? &helper : nullptr);
     ASSERT_GT(holder, 0);
     {
       HeadlessBackend backend;
@@ -82,13 +99,16 @@ TEST(SingleInstance, SecondStartIsRefusedAndTheLockIsFreedWhenTheHolderEnds) {
       EXPECT_EQ(backend.boxes[0].flags, MB_ICONERROR);
       EXPECT_EQ(MainWindow(), nullptr);
     }
-    if (kill) {
-      ::kill(holder, SIGKILL);
+    if (c.kill) {
+      kill(holder, SIGKILL);
     } else if (write(release, "x", 1) != 1) {
       FAIL();
     }
     waitpid(holder, nullptr, 0);
     close(release);
+    if (c.helper) {
+      ASSERT_GT(helper, 0);
+    }
 
     HeadlessBackend backend;
     RecordingFrame frame;
@@ -96,6 +116,7 @@ TEST(SingleInstance, SecondStartIsRefusedAndTheLockIsFreedWhenTheHolderEnds) {
     frame.onUpdate = QuitAfter(1);
     EXPECT_EQ(RunFrame(frame), 0);
     EXPECT_TRUE(backend.boxes.empty());
+    if (helper > 0) kill(helper, SIGKILL);
   }
 }
 

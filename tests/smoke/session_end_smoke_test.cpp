@@ -1,0 +1,210 @@
+// How the game ends on a Linux desktop: the session's signals, a kill with
+// a box open, and a start without any display.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <sstream>
+#include <string>
+
+#include "x11_session.h"
+
+namespace {
+
+constexpr off_t kConfigSize = 84356;
+
+std::string GameFolder() {
+  const std::string binary = TW_GAME_BINARY;
+  return binary.substr(0, binary.find_last_of('/'));
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+off_t SizeOf(const std::string& path) {
+  struct stat st {};
+  return stat(path.c_str(), &st) == 0 ? st.st_size : -1;
+}
+
+// The game's settings file, emptied on demand so that a write at shutdown
+// shows; whatever it held before the test is put back afterwards.
+class SettingsFile {
+ public:
+  SettingsFile() : path_(GameFolder() + "/config/conf.dat") {
+    if (SizeOf(path_) >= 0) saved_ = ReadFile(path_);
+  }
+  ~SettingsFile() {
+    if (!saved_) return;
+    std::ofstream out(path_, std::ios::binary | std::ios::trunc);
+    out << *saved_;
+  }
+  void Empty() const { std::ofstream(path_, std::ios::binary | std::ios::trunc).flush(); }
+  off_t Size() const { return SizeOf(path_); }
+
+ private:
+  std::string path_;
+  std::optional<std::string> saved_;
+};
+
+// The title's sky, blue at its top left; the logo and the notice before it
+// are white and near black.
+bool ShowsTheTitle(XvfbSession& x, Window w) {
+  const unsigned long p = x.Pixel(w, 20, 40);
+  if (p == 0xFFFFFFFFul) return false;
+  const int red = static_cast<int>(p >> 16), blue = static_cast<int>(p & 0xFF);
+  return blue >= 0x80 && blue - red >= 0x40;
+}
+
+// Starts the game and brings it to the title, clicking the logo and the
+// notice away (the click lands where the title has no button).
+Window StartToTitle(XvfbSession& x, pid_t* game) {
+  const std::string err = std::string(testing::TempDir()) + "to_title.err";
+  *game = x.StartGame(err);
+  const Window w = x.WaitForWindow(kGameCaption, kPatience);
+  if (w == 0) {
+    ADD_FAILURE() << "no window titled " << kGameCaption << "; the windows: " << x.Titles() << "; "
+                  << XvfbSession::Describe(*game) << "; its error output: " << ReadFile(err);
+    return 0;
+  }
+  Window shown = 0;
+  const bool title = WaitUntil(
+      [&] {
+        if (const Window now = x.WaitForWindow(kGameCaption, 0); now != 0 && now != shown) {
+          shown = now;
+          x.Xdotool("windowfocus --window " + std::to_string(shown));
+        }
+        if (shown == 0) return false;
+        if (ShowsTheTitle(x, shown)) return true;
+        x.Xdotool("mousemove --window " + std::to_string(shown) + " 700 100 click 1");
+        return false;
+      },
+      kPatience);
+  if (!title) {
+    ADD_FAILURE() << "the title did not show: the window shows " << std::hex << x.Pixel(shown, 20, 40) << " at 20, 40"
+                  << std::dec << (x.WaitExit(*game, 0) == -1000 ? "; the game runs" : "; the game ended")
+                  << "; the windows: " << x.Titles() << "; its error output: " << ReadFile(err);
+  }
+  return title ? shown : 0;
+}
+
+// The kernel's table of file locks names the process holding each.
+bool HoldsAFileLock(pid_t pid) {
+  std::ifstream locks("/proc/locks");
+  std::string kind, mode, access;
+  long holder = 0;
+  for (std::string line; std::getline(locks, line);) {
+    std::istringstream fields(line.substr(line.find(':') + 1));
+    if (fields >> kind >> mode >> access >> holder && kind == "FLOCK" && holder == pid) return true;
+  }
+  return false;
+}
+
+double SecondsSince(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+}  // namespace
+
+TEST(SessionEnd, ASignalOnTheTitleQuitsAtOnceWithoutAskingAndWritesTheSettings) {
+  XvfbSession x;
+  ASSERT_TRUE(x.Ok()) << "Xvfb did not start";
+  SettingsFile settings;
+  for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+    SCOPED_TRACE(strsignal(signal));
+    pid_t game = -1;
+    ASSERT_NE(StartToTitle(x, &game), 0u);
+    settings.Empty();
+    const auto sent = std::chrono::steady_clock::now();
+    kill(game, signal);
+    EXPECT_EQ(x.WaitExit(game, kPatience), 0);
+    EXPECT_LT(SecondsSince(sent), 1.0);
+    EXPECT_EQ(settings.Size(), kConfigSize) << "the settings were not written at the end";
+    ASSERT_TRUE(x.WaitForNoWindow(kGameCaption, kPatience));
+  }
+}
+
+TEST(SessionEnd, ASignalWithTheQuitQuestionOpenClosesItAndQuits) {
+  XvfbSession x;
+  ASSERT_TRUE(x.Ok()) << "Xvfb did not start";
+  SettingsFile settings;
+  pid_t game = -1;
+  const Window w = StartToTitle(x, &game);
+  ASSERT_NE(w, 0u);
+  // The window's close box still asks.
+  x.RequestClose(w);
+  ASSERT_NE(x.WaitForWindow(kQuestionCaption, kPatience), 0u) << "no quit question";
+  settings.Empty();
+  kill(game, SIGTERM);
+  EXPECT_EQ(x.WaitExit(game, kPatience), 0);
+  EXPECT_EQ(settings.Size(), kConfigSize) << "the settings were not written at the end";
+  EXPECT_TRUE(x.WaitForNoWindow(kQuestionCaption, kPatience)) << "the question outlived the game";
+  EXPECT_TRUE(WaitUntil([&] { return x.GameProcesses().empty(); }, kPatience));
+}
+
+TEST(SessionEnd, AGameKilledWithTheQuitQuestionOpenLeavesNothingBehind) {
+  XvfbSession x;
+  ASSERT_TRUE(x.Ok()) << "Xvfb did not start";
+  const pid_t game = x.StartGame();
+  const Window w = x.WaitForWindow(kGameCaption, kPatience);
+  ASSERT_NE(w, 0u) << "no window titled " << kGameCaption;
+  x.Xdotool("mousemove --window " + std::to_string(w) + " 400 300 key Escape");
+  ASSERT_NE(x.WaitForWindow(kQuestionCaption, kPatience), 0u) << "no quit question";
+  kill(game, SIGKILL);
+  EXPECT_EQ(x.WaitExit(game, kPatience), -2000);
+  EXPECT_TRUE(WaitUntil([&] { return x.GameProcesses().empty(); }, kPatience))
+      << x.GameProcesses().size() << " processes of the game left";
+  EXPECT_TRUE(x.WaitForNoWindow(kQuestionCaption, kPatience)) << "the question outlived the game";
+  ASSERT_TRUE(x.WaitForNoWindow(kGameCaption, kPatience));
+
+  // The lock went with the game: the next start opens its window, which a
+  // refused start never does.
+  const std::string err = std::string(testing::TempDir()) + "next_start.err";
+  const pid_t next = x.StartGame(err);
+  EXPECT_NE(x.WaitForWindow(kGameCaption, kPatience), 0u) << "its error output: " << ReadFile(err);
+  kill(next, SIGTERM);
+  EXPECT_EQ(x.WaitExit(next, kPatience), 0);
+}
+
+TEST(NoDisplay, AStartWithoutADisplaySaysSoInOneLineAndEnds) {
+  XvfbSession x;
+  ASSERT_TRUE(x.Ok()) << "Xvfb did not start";
+  const std::string err = std::string(testing::TempDir()) + "no_display.err";
+  const pid_t game = x.StartGame(err, false);
+  const int code = x.WaitExit(game, kPatience);
+  EXPECT_NE(code, 0);
+  EXPECT_NE(code, -1000) << "it kept running without a display";
+  const std::string said = ReadFile(err);
+  EXPECT_EQ(said.rfind("cannot open a display: ", 0), 0u) << said;
+  EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+
+  // It kept no lock: a start with the display runs.
+  const pid_t next = x.StartGame();
+  EXPECT_NE(x.WaitForWindow(kGameCaption, kPatience), 0u);
+  kill(next, SIGTERM);
+  EXPECT_EQ(x.WaitExit(next, kPatience), 0);
+}
+
+TEST(NoDisplay, AVideoDriverAskedForByNameIsUsed) {
+  XvfbSession x;
+  ASSERT_TRUE(x.Ok()) << "Xvfb did not start";
+  const std::string err = std::string(testing::TempDir()) + "dummy_driver.err";
+  const pid_t game = x.StartGame(err, false, "dummy");
+  ASSERT_TRUE(WaitUntil([&] { return HoldsAFileLock(game); }, kPatience))
+      << "it did not run; its error output: " << ReadFile(err);
+  // So a start on the display is refused; a signal closes the refusal.
+  const pid_t second = x.StartGame();
+  ASSERT_NE(x.WaitForWindow(kRefusalCaption, kPatience), 0u) << "no refusal box";
+  kill(second, SIGTERM);
+  EXPECT_EQ(x.WaitExit(second, kPatience), -1);
+  EXPECT_TRUE(x.WaitForNoWindow(kRefusalCaption, kPatience));
+  kill(game, SIGTERM);
+  EXPECT_EQ(x.WaitExit(game, kPatience), 0);
+}
