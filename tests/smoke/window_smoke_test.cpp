@@ -63,15 +63,26 @@ TEST(RealWindow, OpensRendersWhiteRefusesASecondStartAndQuitsOnYes) {
 TEST(RealWindow, AStillPictureIsDrawnAgainWhenTheWindowIsUncovered) {
   XvfbSession x;
   ASSERT_TRUE(x.Ok()) << "Xvfb did not start";
-  x.StartGame();
-  const Window w = x.WaitForWindow(kCaption, 20);
-  ASSERT_NE(w, 0u) << "no window titled " << kCaption;
-  // Past the logo and the attention notice to the title, which then keeps
-  // still with the pointer off its buttons.
-  const std::string at = "mousemove --window " + std::to_string(w) + " 400 300 ";
-  x.Xdotool(at + "sleep 1 click 1 sleep 1 click 1 sleep 2");
-  const unsigned long sky = x.Pixel(w, 100, 100);
-  ASSERT_NE(sky, 0xFFFFFFul) << "not on the title";
+  const pid_t game = x.StartGame();
+  Window w = x.WaitForWindow(kGameCaption, kPatience);
+  ASSERT_NE(w, 0u) << "no window titled " << kGameCaption << "; the windows: " << x.Titles() << "; "
+                   << XvfbSession::Describe(game);
+  // Clicks past the logo and the attention notice (a click too early is
+  // lost, one too many lands beside the title's buttons) until the title
+  // keeps still with the pointer off its buttons.
+  constexpr unsigned long kBlank = 0xFFFFFF, kLogo = 0xFAFAFC, kAttention = 0x0C0E18;
+  unsigned long sky = 0;
+  const bool onTitle = WaitUntil(
+      [&] {
+        if (const Window now = x.WaitForWindow(kGameCaption, 0)) w = now;
+        x.Xdotool("mousemove --window " + std::to_string(w) + " 400 300 click 1 sleep 1");
+        const unsigned long before = x.Pixel(w, 100, 100);
+        usleep(1000000);
+        sky = x.Pixel(w, 100, 100);
+        return sky == before && sky != kBlank && sky != kLogo && sky != kAttention;
+      },
+      kPatience);
+  ASSERT_TRUE(onTitle) << "not on the title: " << std::hex << sky;
 
   Display* d = x.display();
   XSetWindowAttributes attributes{};
@@ -85,9 +96,6 @@ TEST(RealWindow, AStillPictureIsDrawnAgainWhenTheWindowIsUncovered) {
   XDestroyWindow(d, cover);
   XSync(d, False);
   unsigned long shown = 0;
-  for (int i = 0; i < 40 && shown != sky; ++i) {
-    usleep(50000);
-    shown = x.Pixel(w, 100, 100);
-  }
-  EXPECT_EQ(shown, sky);
+  EXPECT_TRUE(WaitUntil([&] { return (shown = x.Pixel(w, 100, 100)) == sky; }, kPatience))
+      << std::hex << shown << " where the title showed " << sky;
 }
