@@ -13,11 +13,14 @@ class SettingsFile {
   // the file is then known to hold.
   int Load(ConfigData* config);
   // 0 when the file holds the block, written now or before; otherwise the
-  // codes of CFILE::WriteWholeFile (the file keeps what it held).
+  // codes of CFILE::WriteWholeFile (the file keeps what it held). Before the
+  // first Load the block holds nothing of the player's, and the file is left
+  // alone (0).
   int Store(const ConfigData& config);
 
  private:
   void Remember(const ConfigData& config);
 
+  bool loaded_ = false;
   std::unique_ptr<ConfigData> onDisk_;  // null while the file's bytes are not known
 };

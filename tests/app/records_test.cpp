@@ -293,7 +293,7 @@ TEST(AppShutdown, StoresTheSettingsAndRemovesTheTemporaryCopies) {
   ScratchDir::Write("v.ogg", "voice");
   platform::HeadlessBackend backend;
   auto app = std::make_unique<CAPP>();
-  app->configData.SetDefaults();
+  ASSERT_EQ(app->settingsFile.Load(&app->configData), 1);  // as the boot does
   app->configData.textSpeed = 2;
   *app->configData.ReadFlag(10) = 1;
   app->BacklogRing = new CursorRing;
@@ -311,4 +311,17 @@ TEST(AppShutdown, StoresTheSettingsAndRemovesTheTemporaryCopies) {
   std::filesystem::remove_all("config");
   EXPECT_EQ(app->Shutdown(), 0);
   EXPECT_FALSE(ScratchDir::Exists("config"));
+}
+
+TEST(AppShutdown, BeforeTheBootReadTheSettingsTheFileIsKept) {
+  ScratchDir dir;
+  ScratchDir::MakeDir("config");
+  ConfigData player;
+  player.SetDefaults();
+  player.textSpeed = 1;
+  ScratchDir::Write("config/conf.dat", Bytes(player));
+  platform::HeadlessBackend backend;
+  auto app = std::make_unique<CAPP>();
+  EXPECT_EQ(app->Shutdown(), 0);
+  EXPECT_EQ(ScratchDir::Read("config/conf.dat"), Bytes(player));
 }

@@ -34,8 +34,8 @@ off_t SizeOf(const std::string& path) {
   return stat(path.c_str(), &st) == 0 ? st.st_size : -1;
 }
 
-// The game's settings file, emptied on demand so that a write at shutdown
-// shows; whatever it held before the test is put back afterwards.
+// The game's settings file, removed on demand so that the game starts from
+// its defaults; whatever it held before the test is put back afterwards.
 class SettingsFile {
  public:
   SettingsFile() : path_(GameFolder() + "/config/conf.dat") {
@@ -46,8 +46,8 @@ class SettingsFile {
     std::ofstream out(path_, std::ios::binary | std::ios::trunc);
     out << *saved_;
   }
-  void Empty() const { std::ofstream(path_, std::ios::binary | std::ios::trunc).flush(); }
-  off_t Size() const { return SizeOf(path_); }
+  void Remove() const { std::remove(path_.c_str()); }
+  std::string Read() const { return ReadFile(path_); }
 
  private:
   std::string path_;
@@ -113,20 +113,52 @@ double SecondsSince(std::chrono::steady_clock::time_point start) {
 
 }  // namespace
 
-TEST(SessionEnd, ASignalOnTheTitleQuitsAtOnceWithoutAskingAndWritesTheSettings) {
+// Points across the picture and the message window; the same colours a
+// second apart mean nothing moves: the first message has typed out.
+bool KeepsStill(XvfbSession& x, Window w) {
+  auto look = [&] {
+    std::string seen;
+    for (int px = 40; px < 800; px += 60) seen += std::to_string(x.Pixel(w, px, 300)) + std::to_string(x.Pixel(w, px, 520));
+    return seen;
+  };
+  const std::string before = look();
+  usleep(1000000);
+  return look() == before;
+}
+
+// Each run starts from the defaults, so the first message of a new game is
+// new to the settings' read flags: only the shutdown stores them.
+TEST(SessionEnd, ASignalQuitsAtOnceWithoutAskingAndKeepsTheSettings) {
   XvfbSession x;
   ASSERT_TRUE(x.Ok()) << "Xvfb did not start";
   SettingsFile settings;
   for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
     SCOPED_TRACE(strsignal(signal));
+    settings.Remove();
     pid_t game = -1;
-    ASSERT_NE(StartToTitle(x, &game), 0u);
-    settings.Empty();
+    const Window w = StartToTitle(x, &game);
+    ASSERT_NE(w, 0u);
+    const std::string atTitle = settings.Read();
+    ASSERT_EQ(atTitle.size(), static_cast<std::size_t>(kConfigSize));
+    // The title's first row starts a new game once the title takes clicks.
+    const std::string window = "mousemove --window " + std::to_string(w);
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+          if (ShowsTheTitle(x, w)) {
+            x.Xdotool(window + " 400 379 click 1 " + window + " 760 60 sleep 0.5");
+            return false;
+          }
+          return KeepsStill(x, w);
+        },
+        kPatience))
+        << "the first message did not show";
     const auto sent = std::chrono::steady_clock::now();
     kill(game, signal);
     EXPECT_EQ(x.WaitExit(game, kPatience), 0);
     EXPECT_LT(SecondsSince(sent), 1.0);
-    EXPECT_EQ(settings.Size(), kConfigSize) << "the settings were not written at the end";
+    const std::string atEnd = settings.Read();
+    EXPECT_EQ(atEnd.size(), static_cast<std::size_t>(kConfigSize));
+    EXPECT_NE(atEnd, atTitle) << "the message read was not stored at the end";
     ASSERT_TRUE(x.WaitForNoWindow(kGameCaption, kPatience));
   }
 }
@@ -138,13 +170,13 @@ TEST(SessionEnd, ASignalWithTheQuitQuestionOpenClosesItAndQuits) {
   pid_t game = -1;
   const Window w = StartToTitle(x, &game);
   ASSERT_NE(w, 0u);
+  const std::string atTitle = settings.Read();
   // The window's close box still asks.
   x.RequestClose(w);
   ASSERT_NE(x.WaitForWindow(kQuestionCaption, kPatience), 0u) << "no quit question";
-  settings.Empty();
   kill(game, SIGTERM);
   EXPECT_EQ(x.WaitExit(game, kPatience), 0);
-  EXPECT_EQ(settings.Size(), kConfigSize) << "the settings were not written at the end";
+  EXPECT_EQ(settings.Read(), atTitle) << "the settings were not kept";
   EXPECT_TRUE(x.WaitForNoWindow(kQuestionCaption, kPatience)) << "the question outlived the game";
   EXPECT_TRUE(WaitUntil([&] { return x.GameProcesses().empty(); }, kPatience));
 }
