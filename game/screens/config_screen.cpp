@@ -10,7 +10,6 @@
 #include "engine/sound/cc3dsoundbgm.h"
 #include "engine/system/cmain.h"
 #include "game/app/capp.h"
-#include "game/script/cscript.h"
 #include "game/script/message_font.h"
 #include "game/screens/config_layers.h"
 #include "game/screens/screen_pattern.h"

@@ -122,8 +122,7 @@ TEST(RealWindowInput, ClicksAndKeysReachTheMouseStateAndThePadAndAltEnterSwitche
   ASSERT_TRUE(wm.Running()) << "openbox did not start";
   Probe probe(x);
   Window w = x.WaitForWindow(kGameCaption, kPatience);
-  ASSERT_NE(w, 0u) << "no window titled " << kGameCaption << "; the windows: " << x.Titles() << "; "
-                   << XvfbSession::Describe(probe.pid());
+  ASSERT_NE(w, 0u) << x.NoGameWindow(probe.pid());
   x.Xdotool("windowfocus --sync --window " + std::to_string(w));
   // Frames run only while the window has the focus.
   ASSERT_TRUE(probe.WaitFor("running"));

@@ -70,8 +70,7 @@ Window StartToTitle(XvfbSession& x, pid_t* game) {
   *game = x.StartGame(err);
   const Window w = x.WaitForWindow(kGameCaption, kPatience);
   if (w == 0) {
-    ADD_FAILURE() << "no window titled " << kGameCaption << "; the windows: " << x.Titles() << "; "
-                  << XvfbSession::Describe(*game) << "; its error output: " << ReadFile(err);
+    ADD_FAILURE() << x.NoGameWindow(*game) << "; its error output: " << ReadFile(err);
     return 0;
   }
   Window shown = 0;
@@ -107,6 +106,17 @@ bool HoldsAFileLock(pid_t pid) {
   return false;
 }
 
+// A start that opens its window, which a refused start never does, and
+// quits on a signal.
+void ExpectTheNextStartRuns(XvfbSession& x) {
+  const std::string err = std::string(testing::TempDir()) + "next_start.err";
+  const pid_t next = x.StartGame(err);
+  EXPECT_NE(x.WaitForWindow(kGameCaption, kPatience), 0u)
+      << x.NoGameWindow(next) << "; its error output: " << ReadFile(err);
+  kill(next, SIGTERM);
+  EXPECT_EQ(x.WaitExit(next, kPatience), 0);
+}
+
 double SecondsSince(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
@@ -118,7 +128,8 @@ double SecondsSince(std::chrono::steady_clock::time_point start) {
 bool KeepsStill(XvfbSession& x, Window w) {
   auto look = [&] {
     std::string seen;
-    for (int px = 40; px < 800; px += 60) seen += std::to_string(x.Pixel(w, px, 300)) + std::to_string(x.Pixel(w, px, 520));
+    for (int px = 40; px < 800; px += 60)
+      seen += std::to_string(x.Pixel(w, px, 300)) + std::to_string(x.Pixel(w, px, 520));
     return seen;
   };
   const std::string before = look();
@@ -196,13 +207,8 @@ TEST(SessionEnd, AGameKilledWithTheQuitQuestionOpenLeavesNothingBehind) {
   EXPECT_TRUE(x.WaitForNoWindow(kQuestionCaption, kPatience)) << "the question outlived the game";
   ASSERT_TRUE(x.WaitForNoWindow(kGameCaption, kPatience));
 
-  // The lock went with the game: the next start opens its window, which a
-  // refused start never does.
-  const std::string err = std::string(testing::TempDir()) + "next_start.err";
-  const pid_t next = x.StartGame(err);
-  EXPECT_NE(x.WaitForWindow(kGameCaption, kPatience), 0u) << "its error output: " << ReadFile(err);
-  kill(next, SIGTERM);
-  EXPECT_EQ(x.WaitExit(next, kPatience), 0);
+  // The lock went with the game.
+  ExpectTheNextStartRuns(x);
 }
 
 TEST(NoDisplay, AStartWithoutADisplaySaysSoInOneLineAndEnds) {
@@ -218,10 +224,7 @@ TEST(NoDisplay, AStartWithoutADisplaySaysSoInOneLineAndEnds) {
   EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
 
   // It kept no lock: a start with the display runs.
-  const pid_t next = x.StartGame();
-  EXPECT_NE(x.WaitForWindow(kGameCaption, kPatience), 0u);
-  kill(next, SIGTERM);
-  EXPECT_EQ(x.WaitExit(next, kPatience), 0);
+  ExpectTheNextStartRuns(x);
 }
 
 TEST(NoDisplay, AVideoDriverAskedForByNameIsUsed) {

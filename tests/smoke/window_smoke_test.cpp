@@ -18,8 +18,7 @@ TEST(RealWindow, OpensRendersWhiteRefusesASecondStartAndQuitsOnYes) {
   ASSERT_TRUE(x.Ok()) << "Xvfb did not start";
   const pid_t game = x.StartGame();
   Window w = x.WaitForWindow(kGameCaption, kPatience);
-  ASSERT_NE(w, 0u) << "no window titled " << kGameCaption << "; the windows: " << x.Titles() << "; "
-                   << XvfbSession::Describe(game);
+  ASSERT_NE(w, 0u) << x.NoGameWindow(game);
   // The window that shows the picture is the one to ask from here on.
   EXPECT_TRUE(WaitUntil(
       [&] {
@@ -65,8 +64,7 @@ TEST(RealWindow, AStillPictureIsDrawnAgainWhenTheWindowIsUncovered) {
   ASSERT_TRUE(x.Ok()) << "Xvfb did not start";
   const pid_t game = x.StartGame();
   Window w = x.WaitForWindow(kGameCaption, kPatience);
-  ASSERT_NE(w, 0u) << "no window titled " << kGameCaption << "; the windows: " << x.Titles() << "; "
-                   << XvfbSession::Describe(game);
+  ASSERT_NE(w, 0u) << x.NoGameWindow(game);
   // Clicks past the logo and the attention notice (a click too early is
   // lost, one too many lands beside the title's buttons) until the title
   // keeps still with the pointer off its buttons.

@@ -304,6 +304,10 @@ std::string XvfbSession::Titles() {
   return titles;
 }
 
+std::string XvfbSession::NoGameWindow(pid_t game) {
+  return "no window titled " + kGameCaption + "; the windows: " + Titles() + "; " + Describe(game);
+}
+
 std::string XvfbSession::Describe(pid_t pid) {
   const std::string dir = "/proc/" + std::to_string(pid);
   const std::string stat = ReadWhole(dir + "/stat");

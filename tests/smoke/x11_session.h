@@ -57,6 +57,8 @@ class XvfbSession {
   // process is doing (its state and where each thread waits).
   std::string Titles();
   static std::string Describe(pid_t pid);
+  // Both, for a game whose window did not show.
+  std::string NoGameWindow(pid_t game);
   // What a window manager sends when the close box is clicked.
   void RequestClose(Window w);
   // Runs xdotool with the given arguments against this display.
