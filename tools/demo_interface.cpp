@@ -258,8 +258,8 @@ void Backlog(DemoFiles& files) {
 
 void BgmRoom(DemoFiles& files) {
   Canvas bg = Backdrop("音楽鑑賞", {50, 30, 70, 255}, kNight);
-  files.Picture(kIf + "if10bg_bgm.png", bg);
   ButtonSet(files, kIf + "if10btn_totitle", 40, 40, "戻る", false, 14);
+  const int xs[] = {224, 265, 307, 266, 307, 320, 307, 266, 245, 279};
   const int widths[] = {521, 303, 273, 241, 278, 316, 216, 192, 192, 259};
   const char* titles[] = {"01　はじまりの丘", "02　朝の光",     "03　放課後の約束", "04　雨音",
                           "05　ふたりの影",   "06　星を数えて", "07　決意",         "08　さよならの海",
@@ -268,7 +268,11 @@ void BgmRoom(DemoFiles& files) {
     char base[64];
     std::snprintf(base, sizeof base, "%sif10btn_%02d", kIf.c_str(), i + 1);
     ButtonSet(files, base, widths[i], 31, titles[i], false, 18);
+    // The room hides the button of the track played before; its row stays
+    // readable on the background beneath.
+    DrawButton(bg, xs[i], 37 + 48 * i, widths[i], 31, titles[i], Look::kNormal, 18);
   }
+  files.Picture(kIf + "if10bg_bgm.png", bg);
 }
 
 void ShortMenu(DemoFiles& files) {

@@ -40,6 +40,7 @@ void FrameRecord::Clear(D3DCOLOR color, const Rect* rects, std::uint32_t count) 
     if (complete_) {
       Note('c');
       Note(color);
+      Note(count);
       for (std::uint32_t i = 0; i < count; ++i) {
         Note(rects[i].left), Note(rects[i].top), Note(rects[i].right), Note(rects[i].bottom);
       }
@@ -50,12 +51,13 @@ void FrameRecord::Clear(D3DCOLOR color, const Rect* rects, std::uint32_t count) 
 
 void FrameRecord::Draw(const raster::Target& clip, Direct3DTexture8* texture, const raster::States& states,
                        bool strip, const void* vertices, std::uint32_t primitives) {
+  // Flushing unlinks every waiting texture, so the link comes after it.
+  if (waiting_.size() >= kMostWaiting) Flush();
   Direct3DSurface8* surface = texture;
   if (surface != nullptr && surface->frame_ != this) {
     if (surface->frame_ != nullptr) surface->frame_->Flush();  // another device's frame
     surface->frame_ = this;
   }
-  if (waiting_.size() >= kMostWaiting) Flush();
   Command c{};
   c.strip = strip;
   c.first = static_cast<std::uint32_t>(vertices_.size());

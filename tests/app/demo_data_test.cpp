@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 #include <vorbis/vorbisfile.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -193,6 +195,38 @@ TEST_F(DemoDataTest, ConfigurationBackdropKeepsTheTextSpeedRowClear) {
     EXPECT_EQ(x, 195) << "row " << y;
   }
   SDL_FreeSurface(rgba);
+}
+
+// The BGM room hides the button of the track played before, so each row
+// must read the same on the background alone: the normal button drawn over
+// its place changes next to nothing there.
+TEST_F(DemoDataTest, BgmRoomBackgroundShowsEveryTrackRowAsItsButton) {
+  const auto load = [](const std::string& path) {
+    SDL_Surface* loaded = IMG_Load(path.c_str());
+    SDL_Surface* rgba = loaded ? SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0) : nullptr;
+    SDL_FreeSurface(loaded);
+    return std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)>(rgba, SDL_FreeSurface);
+  };
+  const auto bg = load("data/if/if10bg_bgm.png");
+  ASSERT_TRUE(bg);
+  const int xs[] = {224, 265, 307, 266, 307, 320, 307, 266, 245, 279};
+  for (int t = 0; t < 10; ++t) {
+    char name[64];
+    std::snprintf(name, sizeof name, "data/if/if10btn_%02d_n.png", t + 1);
+    const auto button = load(name);
+    ASSERT_TRUE(button) << name;
+    int pixels = 0, alike = 0;
+    for (int y = 0; y < button->h; ++y)
+      for (int x = 0; x < button->w; ++x) {
+        const auto* b = static_cast<const std::uint8_t*>(button->pixels) + y * button->pitch + 4 * x;
+        const auto* g = static_cast<const std::uint8_t*>(bg->pixels) + (37 + 48 * t + y) * bg->pitch + 4 * (xs[t] + x);
+        int most = 0;
+        for (int c = 0; c < 3; ++c) most = std::max(most, std::abs((b[c] * b[3] + g[c] * (255 - b[3])) / 255 - g[c]));
+        ++pixels;
+        alike += most <= 8;
+      }
+    EXPECT_GE(alike * 100, pixels * 95) << name;
+  }
 }
 
 std::vector<std::string> SplitLines(const std::string& text, bool* crlf) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <vector>
 
@@ -238,4 +239,64 @@ TEST_F(StillFrame, FrameWithoutAWholeClearBuildsOnTheLastPicture) {
     EXPECT_EQ(Shown(5, 5), expected) << i;
   }
   EXPECT_EQ(Presents(), 3);
+}
+
+// Past the bound on waiting commands the frame draws what it holds so far;
+// the texture of the draw that made it do so still belongs to the frame.
+TEST_F(StillFrame, TextureOfTheDrawThatFlushesALongFrameKeepsWhatTheDrawSaw) {
+  for (const bool release : {false, true}) {
+    SCOPED_TRACE(release ? "texture released" : "texture written");
+    Scene t;
+    Direct3DTexture8* red = nullptr;
+    ASSERT_EQ(t.f.device->CreateTexture(256, 256, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &red), S_OK);
+    std::fill(red->Pixels(), red->Pixels() + 256 * 256, Red(0, 0));
+    t.f.device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000u, 1, 0);
+    raster::Vertex quad[4];
+    DeviceFixture::Quad(quad, 0, 0, 10, 10, 0, 0, 1, 1);
+    // Twice the bound, so that the last of them is the one that flushes.
+    for (int i = 0; i < 1 << 17; ++i) t.f.DrawStrip(red, quad);
+    t.f.device->SetTexture(0, nullptr);
+    if (release) {
+      red->Release();
+    } else {
+      std::fill(red->Pixels(), red->Pixels() + 256 * 256, 0xFF0000FFu);
+    }
+    ASSERT_EQ(t.Present(), S_OK);
+    EXPECT_EQ(t.Shown(5, 5), 0xFFFF0000u);
+  }
+}
+
+// Clears of rectangles chosen so that their values, laid end to end, read
+// the same when split differently between the clears.
+TEST_F(StillFrame, RectangleClearsSplitDifferentlyAreDifferentPictures) {
+  const D3DCOLOR black = 0xFF000000u;
+  // One clear's header in the record: its tag and colour.
+  std::uint8_t bytes[37] = {};
+  const std::uint8_t header[5] = {'c', 0x00, 0x00, 0x00, 0xFF};
+  std::memcpy(bytes, header, 5);
+  std::memcpy(bytes + 16, header, 5);
+  const int right = 200, bottom = 300;
+  std::memcpy(bytes + 8, &right, 4);
+  std::memcpy(bytes + 12, &bottom, 4);
+  const Rect last{500, 500, 600, 600};
+  std::memcpy(bytes + 21, &last, 16);
+  Rect first{10, 10, 20, 20}, a2, b2, b3;
+  std::memcpy(&a2, bytes, 16);  // (99, 255) to (200, 300)
+  std::memcpy(&b2, bytes + 5, 16);  // empty
+  std::memcpy(&b3, bytes + 21, 16);
+  ASSERT_EQ(a2.left, 99);
+  ASSERT_EQ(a2.top, 255);
+
+  const auto frame = [&](std::vector<std::vector<Rect>> clears) {
+    f.device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFFFFFFFFu, 1, 0);
+    for (const auto& rects : clears)
+      f.device->Clear(static_cast<std::uint32_t>(rects.size()), rects.data(), D3DCLEAR_TARGET, black, 1, 0);
+    ASSERT_EQ(Present(), S_OK);
+  };
+  frame({{first, a2}, {last}});
+  ASSERT_EQ(Shown(150, 280), black);
+  frame({{first}, {b2, b3}});
+  EXPECT_EQ(Presents(), 2);
+  EXPECT_EQ(Shown(150, 280), 0xFFFFFFFFu);
+  EXPECT_EQ(Shown(550, 550), black);
 }
