@@ -7,6 +7,7 @@
 #include "engine/graphics/motion_keywords.h"
 #include "engine/graphics/motion_list.h"
 #include "engine/graphics/system_motions.h"
+#include "engine/system/cdxinput.h"
 #include "game/app/capp.h"
 #include "game/screens/screen_pattern.h"
 #include "game/screens/screen_sound.h"
@@ -41,6 +42,8 @@ constexpr BarElement kBar[kBarRows] = {
     {"lay_if12", "data/if/if06btn_click", 720, 560, 40, 40, 720, 760, 560, 600},
     {"lay_if13", "data/if/if06btn_window", 800, 600, 256, 128, 800, 1056, 600, 728},
 };
+
+constexpr int kPadEnter = 0, kPadSpace = 1;
 
 bool InReplay(const CAPP& app) { return app.ReplayState == 1; }
 
@@ -241,7 +244,12 @@ void ToggleMessageWindow(CAPP& app) {
     for (int row = kBarPlaceholder; row <= kBarMode; ++row) StartSystemMotion(app, BarLayer(app, row), kSysShow0ms);
     ApplyMessageMotion(app, "ShowMsg", 1);
   }
+  // The toggle uses up what made it: no bar button or script sees it.
   app.mouseState.leftChanged = app.mouseState.rightChanged = 0;
+  if (app.InputObject != nullptr) {
+    app.InputObject->pad.buttonChanged[kPadEnter] = 0;
+    app.InputObject->pad.buttonChanged[kPadSpace] = 0;
+  }
 }
 
 bool ApplyBarShortcut(CAPP& app, const ScreenEvents& events) {

@@ -34,7 +34,10 @@ class HeadlessInput : public InputHost {
     keys[scanCode] = 0x80;
     NoteKeyDown(scanCode);
   }
-  void Lift(std::uint8_t scanCode) { keys[scanCode] = 0; }
+  void Lift(std::uint8_t scanCode) {
+    keys[scanCode] = 0;
+    NoteKeyUp(scanCode);
+  }
   Controller& AddController() { return controllers.emplace_back(); }
   int OpenControllers() const;
 

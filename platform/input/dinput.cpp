@@ -62,6 +62,7 @@ HRESULT DirectInput8::CreateDevice(const DeviceGuid& guid, DirectInputDevice8** 
   }
   if (Failed(host_.SetUp(HostId(guid), InputSetUpStep::Create))) return E_FAIL;
   if (!IsKeyboard(guid) && !host_.OpenController(guid.id)) return DIERR_DEVICENOTREG;
+  if (IsKeyboard(guid)) host_.KeyboardOpened();
   *device = new DirectInputDevice8(host_, guid);
   return S_OK;
 }
@@ -167,7 +168,7 @@ HRESULT DirectInputDevice8::GetDeviceState(std::uint32_t size, void* data) {
   }
   if (IsKeyboard(guid_)) {
     std::uint8_t keys[256] = {};
-    if (!host_.ReadKeyboardWithTaps(keys)) return DIERR_INPUTLOST;
+    if (!host_.ReadKeyboardState(keys)) return DIERR_INPUTLOST;
     std::memcpy(data, keys, sizeof keys);
     return S_OK;
   }

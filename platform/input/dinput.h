@@ -24,9 +24,11 @@ enum DirectInputKey : std::uint8_t {
   DIK_L = 0x26,
   DIK_LSHIFT = 0x2A,
   DIK_B = 0x30,
+  DIK_LMENU = 0x38,  // left Alt
   DIK_SPACE = 0x39,
   DIK_NUMPADENTER = 0x9C,
   DIK_RCONTROL = 0x9D,
+  DIK_RMENU = 0xB8,  // right Alt
   DIK_UP = 0xC8,
   DIK_LEFT = 0xCB,
   DIK_RIGHT = 0xCD,

@@ -2,10 +2,10 @@
 // What a backend supplies behind the input devices: the keyboard state by
 // scan code and the attached game controllers with their raw readings.
 #include <cstdint>
-#include <cstring>
 #include <string>
 #include <vector>
 
+#include "platform/input/keyboard_state.h"
 #include "platform/types.h"
 
 namespace platform {
@@ -38,15 +38,15 @@ class InputHost {
   virtual void CloseController(std::int32_t id) = 0;
   // 256 bytes by scan code, 0x80 while down.
   virtual bool ReadKeyboard(std::uint8_t* state) = 0;
-  // Backends note every key that goes down. A key noted since the last read
-  // reads as down once even when it is up again, so a tap between two polls
-  // is not lost.
-  void NoteKeyDown(std::uint8_t scanCode) { tapped_[scanCode] = 0x80; }
-  // ReadKeyboard with the noted keys added; the notes are used up.
-  bool ReadKeyboardWithTaps(std::uint8_t* state) {
+  // Backends note every key that goes down and up, so that no press is
+  // lost between two reads (see KeyboardState).
+  void NoteKeyDown(std::uint8_t scanCode) { keyboard_.NoteDown(scanCode); }
+  void NoteKeyUp(std::uint8_t scanCode) { keyboard_.NoteUp(scanCode); }
+  void KeyboardOpened() { keyboard_.NewReader(); }
+  // ReadKeyboard as the game sees it: the noted presses are used up.
+  bool ReadKeyboardState(std::uint8_t* state) {
     if (!ReadKeyboard(state)) return false;
-    for (int i = 0; i < 256; ++i) state[i] |= tapped_[i];
-    std::memset(tapped_, 0, sizeof tapped_);
+    keyboard_.Read(state);
     return true;
   }
   virtual bool ReadController(std::int32_t id, ControllerReading* reading) = 0;
@@ -54,7 +54,7 @@ class InputHost {
   virtual HRESULT SetUp(std::int32_t, InputSetUpStep) { return S_OK; }
 
  private:
-  std::uint8_t tapped_[256] = {};
+  KeyboardState keyboard_;
 };
 
 }  // namespace platform

@@ -349,9 +349,12 @@ void SdlBackend::Impl::Translate(const SDL_Event& e) {
       break;
     case SDL_RENDER_DEVICE_RESET:
     case SDL_RENDER_TARGETS_RESET: graphics.MarkLost(); break;
+    case SDL_KEYUP:
+      if (input) input->KeyWent(e.key.keysym.scancode, false);
+      break;
     case SDL_KEYDOWN: {
       // SDL's keyboard state already shows a key tapped within this pump as up.
-      if (input) input->KeyWentDown(e.key.keysym.scancode);
+      if (input && !e.key.repeat) input->KeyWent(e.key.keysym.scancode, true);
       const std::uint64_t vk = VirtualKeyOf(e.key.keysym);
       if (vk == 0) break;
       std::int64_t flags = 0;

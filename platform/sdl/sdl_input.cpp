@@ -110,9 +110,9 @@ bool SdlInput::ReadKeyboard(std::uint8_t* state) {
   return true;
 }
 
-void SdlInput::KeyWentDown(int sdlScancode) {
+void SdlInput::KeyWent(int sdlScancode, bool down) {
   for (const KeyCode& k : kKeyCodes)
-    if (k.sdl == sdlScancode) NoteKeyDown(k.scanCode);
+    if (k.sdl == sdlScancode) down ? NoteKeyDown(k.scanCode) : NoteKeyUp(k.scanCode);
 }
 
 bool SdlInput::ReadController(std::int32_t id, ControllerReading* reading) {

@@ -23,8 +23,8 @@ class SdlInput : public InputHost {
   void CloseController(std::int32_t id) override;
   bool ReadKeyboard(std::uint8_t* state) override;
   bool ReadController(std::int32_t id, ControllerReading* reading) override;
-  // A key-down event of the pump, by SDL scancode.
-  void KeyWentDown(int sdlScancode);
+  // A key event of the pump (not a repeat), by SDL scancode.
+  void KeyWent(int sdlScancode, bool down);
 
  private:
   bool joysticks_ = false;

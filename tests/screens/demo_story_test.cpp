@@ -429,6 +429,45 @@ TEST_F(DemoStoryTest, TheChoiceWritesTheChoiceSave) {
   EXPECT_GE(saved.messageId, 5);
 }
 
+// Alt+Enter as the window system delivers it: the keys go down, the
+// accelerator's key message, and the keys come up in the next frame.
+TEST_F(DemoStoryTest, AltEnterSwitchesTheScreenAndNothingElse) {
+  const auto altEnter = [&] {
+    PressKey(platform::DIK_LMENU);
+    PressKey(platform::DIK_RETURN);
+    Post(platform::MessageKind::KeyDown, platform::VK_RETURN, platform::kKeyAlt);
+    DeliveredFrame();
+    LiftKey(platform::DIK_RETURN);
+    LiftKey(platform::DIK_LMENU);
+    DeliveredFrame();
+  };
+  PlayTo(2);
+  for (int expected : {1, 0, 1, 0}) {
+    altEnter();
+    EXPECT_EQ(app.fullScreen, expected);
+  }
+  Frames(120);
+  EXPECT_EQ(app.saveState.messageId, 2) << "at a message";
+
+  for (int i = 0; i < 40 && app.saveState.messageId < 6; ++i) {
+    ClickAt(400, 300);
+    Frames(120);
+  }
+  ASSERT_EQ(app.saveState.messageId, 6);
+  Frames(120);
+  ASSERT_EQ(app.saveState.choiceListOpen, 1);
+  PressKey(platform::DIK_DOWN);
+  LiftKey(platform::DIK_DOWN);
+  Frames(2);  // the focus on the first choice
+  ASSERT_EQ(app.ChoiceCursor, 0);
+  for (int i = 0; i < 2; ++i) altEnter();
+  Frames(120);
+  EXPECT_EQ(app.saveState.choiceListOpen, 1) << "at a choice";
+  EXPECT_EQ(app.ChoiceCursor, 0);
+  EXPECT_EQ(app.saveState.messageId, 6);
+  Boxes();
+}
+
 // A resumed choice runs its buttons' motions to their end at once.
 TEST_F(DemoStoryTest, LoadingAGameSavedAtTheChoiceShowsTheChoiceAgain) {
   PlayTo(6);

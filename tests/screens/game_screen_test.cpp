@@ -4,6 +4,7 @@
 
 #include <climits>
 #include <cstring>
+#include <functional>
 
 #include "engine/graphics/system_motions.h"
 #include "game/screens/screen_pattern.h"
@@ -216,6 +217,53 @@ TEST_F(GameScreen, QuickTapsBetweenTwoFramesAreNotLost) {
   Frame();
   Frame();
   EXPECT_EQ(Infos(), std::vector<std::string>{"one"}) << "an Enter tap between two polls advances";
+}
+
+// Whatever shows the hidden window does only that, round after round.
+TEST_F(GameScreen, WhatShowsTheHiddenWindowIsUsedUpByIt) {
+  const struct {
+    const char* name;
+    std::function<void(GameScreenTest&)> show;
+  } ways[] = {
+      {"Enter within one frame",
+       [](GameScreenTest& t) {
+         t.PressKey(DIK_RETURN);
+         t.LiftKey(DIK_RETURN);
+         t.Frames(2);
+       }},
+      {"Enter over two frames",
+       [](GameScreenTest& t) {
+         t.TapKey(DIK_RETURN);
+         t.Frame();
+       }},
+      {"a click",
+       [](GameScreenTest& t) {
+         t.Click(400, 300);
+         t.Frame();
+       }},
+      {"Space",
+       [](GameScreenTest& t) {
+         t.TapKey(DIK_SPACE);
+         t.Frame();
+       }},
+  };
+  StartGame();
+  for (const auto& way : ways) {
+    SCOPED_TRACE(way.name);
+    for (int round = 0; round < 3; ++round) {
+      SCOPED_TRACE(round);
+      RightPress(400, 300);
+      Frame();
+      ASSERT_EQ(app.MessageWindowHidden, 1);
+      way.show(*this);
+      ASSERT_EQ(app.MessageWindowHidden, 0);
+      Frames(3);  // the window's own motion
+      EXPECT_TRUE(Infos().empty()) << "the story went on";
+    }
+  }
+  TapKey(DIK_RETURN);
+  Frame();
+  EXPECT_EQ(Infos(), std::vector<std::string>{"one"}) << "Enter at the shown window goes on";
 }
 
 TEST_F(GameScreen, AWaitThatEndsWhileTheWindowIsHiddenIsSeenOnlyOnceItIsShown) {

@@ -321,6 +321,35 @@ TEST_F(TitleScreen, ArrowsMoveTheFocusAroundTheRowsAndEnterClicksTheFocusedRow) 
   EXPECT_EQ(app.TitleNextMode, 10);
 }
 
+// Input tools and remote desktops deliver taps of one key in bursts, a few
+// milliseconds apart: every tap moves the focus.
+TEST_F(TitleScreen, QuickTapsOfOneArrowEachMoveTheFocus) {
+  const struct {
+    const char* name;
+    int framesBetween;  // frames run between the two taps
+  } cases[] = {{"both before one frame", 0}, {"at two frames in a row", 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Enter();
+    FadeIn();
+    MoveTo(10, 10);
+    Frame();
+    ASSERT_EQ(app.TitleFocus, -1);
+    for (int tap = 0; tap < 2; ++tap) {
+      PressKey(DIK_DOWN);
+      LiftKey(DIK_DOWN);
+      if (tap == 0) Frames(c.framesBetween);
+    }
+    Frames(4);
+    EXPECT_EQ(app.TitleFocus, 1);
+    PressKey(DIK_RETURN);
+    LiftKey(DIK_RETURN);
+    Frames(2);
+    EXPECT_EQ(app.ScreenPhase, 3);
+    EXPECT_EQ(app.TitleNextMode, 10) << "Enter takes the second row";
+  }
+}
+
 TEST_F(TitleScreen, TheRunPhaseStartsFromAnOrdinaryGameOnThePageOfTheLastSave) {
   app.ReplayState = 1;
   app.AfterGameMode = 9;

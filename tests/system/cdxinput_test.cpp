@@ -131,6 +131,91 @@ TEST_F(PadTest, AQuickTapBetweenPollsIsAPressOnTheNextPollAndAReleaseOnTheOneAft
   EXPECT_EQ(Entry(input.pad, false, 0), (Bytes{1, 0, 1, 0}));
 }
 
+// Key events and polls in order: 'D' the key goes down, 'U' up, '.' a
+// poll; `held` is what each poll leaves in the held byte.
+TEST_F(PadTest, EveryPressOfAKeyIsItsOwnPressAndReleaseHoweverFewThePolls) {
+  const struct {
+    const char* name;
+    const char* steps;
+    const char* held;
+  } cases[] = {
+      {"held over polls", "D...U.", "1110"},
+      {"two taps before one poll", "DUDU....", "1010"},
+      {"taps at two polls in a row", "DU.DU...", "1010"},
+      {"let go and pressed again while held", "D.UD...U.", "10110"},
+      {"a tap, then a press held", "DUD....U.", "10110"},
+      {"five taps before one poll keep four", "DUDUDUDUDU..........", "1010101000"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    HeadlessBackend fresh;  // no presses left over from the case before
+    WindowClass cls;
+    cls.className = "padtest";
+    cls.procedure = Quiet;
+    RegisterClassEx(cls);
+    CDXINPUT input(CreateWindowEx("padtest", "", WS_VISIBLE, 0, 0, 800, 600));
+    std::string held;
+    int presses = 0, releases = 0;
+    for (const char* step = c.steps; *step != 0; ++step) {
+      if (*step == 'D') fresh.input.Press(DIK_DOWN);
+      if (*step == 'U') fresh.input.Lift(DIK_DOWN);
+      if (*step != '.') continue;
+      input.Update();
+      const Bytes b = Entry(input.pad, true, 1);
+      held += static_cast<char>('0' + b.held);
+      presses += b.changed && b.pressed;
+      releases += b.changed && b.released;
+    }
+    EXPECT_EQ(held, c.held);
+    int downs = 0;
+    for (std::size_t i = 0; i < held.size(); ++i) downs += held[i] == '1' && (i == 0 || held[i - 1] == '0');
+    EXPECT_EQ(presses, downs) << "each press seen on one poll";
+    EXPECT_EQ(releases, downs - (held.back() == '1'));
+  }
+}
+
+// Alt+Enter switches the screen; the Enter of it is no press for the game.
+TEST_F(PadTest, EnterPressedWhileAltIsDownIsNoPressUntilItIsReleased) {
+  const std::uint8_t alts[] = {DIK_LMENU, DIK_RMENU};
+  const std::uint8_t enters[] = {DIK_RETURN, DIK_NUMPADENTER};
+  for (std::uint8_t alt : alts)
+    for (std::uint8_t enter : enters) {
+      SCOPED_TRACE(std::to_string(alt) + " " + std::to_string(enter));
+      CDXINPUT input(window);
+      input.Update();
+      in().Press(alt);
+      in().Press(enter);
+      input.Update();
+      EXPECT_EQ(Entry(input.pad, false, 0), (Bytes{0, 0, 0, 0}));
+      in().Lift(alt);
+      input.Update();
+      EXPECT_EQ(Entry(input.pad, false, 0), (Bytes{0, 0, 0, 0})) << "Alt let go first, Enter still held";
+      in().Lift(enter);
+      input.Update();
+      EXPECT_EQ(Entry(input.pad, false, 0), (Bytes{0, 0, 0, 0}));
+      // Tapped within one poll, the same.
+      in().Press(alt);
+      in().Press(enter);
+      in().Lift(enter);
+      in().Lift(alt);
+      input.Update();
+      input.Update();
+      EXPECT_EQ(Entry(input.pad, false, 0), (Bytes{0, 0, 0, 0}));
+      // Enter alone counts again.
+      in().Press(enter);
+      input.Update();
+      EXPECT_EQ(Entry(input.pad, false, 0), (Bytes{1, 1, 0, 1}));
+      // Held before Alt went down, it keeps working as a held Enter.
+      in().Press(alt);
+      input.Update();
+      EXPECT_EQ(Entry(input.pad, false, 0), (Bytes{0, 1, 0, 1}));
+      in().Lift(enter);
+      in().Lift(alt);
+      input.Update();
+      EXPECT_EQ(Entry(input.pad, false, 0), (Bytes{1, 0, 1, 0}));
+    }
+}
+
 TEST_F(PadTest, TheTwoKeysOfEnterAndOfCtrlCountAsOneButton) {
   const struct {
     const char* name;
