@@ -115,7 +115,7 @@ class Probe {
 
 }  // namespace
 
-TEST(RealWindowInput, ClicksAndKeysReachTheMouseStateAndThePadAndAltEnterSwitchesToFullScreenAndBack) {
+TEST(RealWindowInput, ClicksAndKeysReachTheMouseStateAndThePadAndAltEnterOnlySwitchesToFullScreenAndBack) {
   XvfbSession x;
   ASSERT_TRUE(x.Ok()) << "Xvfb did not start";
   WindowManager wm(x);
@@ -154,10 +154,17 @@ TEST(RealWindowInput, ClicksAndKeysReachTheMouseStateAndThePadAndAltEnterSwitche
   x.Xdotool("keydown Down");
   EXPECT_TRUE(probe.WaitFor("direction 1 pressed")) << probe.Output();
   x.Xdotool("keyup Down");
+  EXPECT_TRUE(probe.WaitFor("direction 1 released")) << probe.Output();
   // A quick tap between two polls is a press and then a release too.
   x.Xdotool("key Return");
   EXPECT_TRUE(probe.WaitFor("button 0 pressed")) << probe.Output();
   EXPECT_TRUE(probe.WaitFor("button 0 released")) << probe.Output();
+  // Two taps 12 ms apart, as input tools and remote desktops send them.
+  x.Xdotool("key Down Down");
+  for (int tap = 0; tap < 2; ++tap) {
+    EXPECT_TRUE(probe.WaitFor("direction 1 pressed")) << tap << probe.Output();
+    EXPECT_TRUE(probe.WaitFor("direction 1 released")) << tap << probe.Output();
+  }
 
   // Full screen is the desktop-sized window with the picture letterboxed:
   // on 1280x1024 it is 1280x960 from y = 32.
@@ -175,4 +182,14 @@ TEST(RealWindowInput, ClicksAndKeysReachTheMouseStateAndThePadAndAltEnterSwitche
   ASSERT_TRUE(probe.WaitFor("fullscreen 0")) << probe.Output();
   EXPECT_TRUE(WaitUntil([&] { return x.Size(w, &width, &height) && width == 800 && height == 600; }, kPatience))
       << width << "x" << height;
+
+  // The Enter of Alt+Enter was no press for the game: the presses of Enter
+  // are the two above and this one.
+  x.Xdotool("key Return");
+  EXPECT_TRUE(probe.WaitFor("button 0 released")) << probe.Output();
+  const std::string out = probe.Output();
+  int enters = 0;
+  for (std::size_t at = out.find("button 0 pressed"); at != std::string::npos; at = out.find("button 0 pressed", at + 1))
+    ++enters;
+  EXPECT_EQ(enters, 3) << out;
 }
