@@ -148,17 +148,12 @@ TEST_F(PadTest, EveryPressOfAKeyIsItsOwnPressAndReleaseHoweverFewThePolls) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    HeadlessBackend fresh;  // no presses left over from the case before
-    WindowClass cls;
-    cls.className = "padtest";
-    cls.procedure = Quiet;
-    RegisterClassEx(cls);
-    CDXINPUT input(CreateWindowEx("padtest", "", WS_VISIBLE, 0, 0, 800, 600));
+    CDXINPUT input(window);
     std::string held;
     int presses = 0, releases = 0;
     for (const char* step = c.steps; *step != 0; ++step) {
-      if (*step == 'D') fresh.input.Press(DIK_DOWN);
-      if (*step == 'U') fresh.input.Lift(DIK_DOWN);
+      if (*step == 'D') in().Press(DIK_DOWN);
+      if (*step == 'U') in().Lift(DIK_DOWN);
       if (*step != '.') continue;
       input.Update();
       const Bytes b = Entry(input.pad, true, 1);
