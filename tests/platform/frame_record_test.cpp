@@ -263,6 +263,7 @@ TEST_F(StillFrame, TextureOfTheDrawThatFlushesALongFrameKeepsWhatTheDrawSaw) {
     }
     ASSERT_EQ(t.Present(), S_OK);
     EXPECT_EQ(t.Shown(5, 5), 0xFFFF0000u);
+    if (!release) red->Release();
   }
 }
 

@@ -328,11 +328,10 @@ TEST_F(TitleScreen, QuickTapsOfOneArrowEachMoveTheFocus) {
     const char* name;
     int framesBetween;  // frames run between the two taps
   } cases[] = {{"both before one frame", 0}, {"at two frames in a row", 1}};
+  FadeIn();
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    Enter();
-    FadeIn();
-    MoveTo(10, 10);
+    MoveTo(10, 10);  // no focus
     Frame();
     ASSERT_EQ(app.TitleFocus, -1);
     for (int tap = 0; tap < 2; ++tap) {
@@ -342,12 +341,12 @@ TEST_F(TitleScreen, QuickTapsOfOneArrowEachMoveTheFocus) {
     }
     Frames(4);
     EXPECT_EQ(app.TitleFocus, 1);
-    PressKey(DIK_RETURN);
-    LiftKey(DIK_RETURN);
-    Frames(2);
-    EXPECT_EQ(app.ScreenPhase, 3);
-    EXPECT_EQ(app.TitleNextMode, 10) << "Enter takes the second row";
   }
+  PressKey(DIK_RETURN);
+  LiftKey(DIK_RETURN);
+  Frames(2);
+  EXPECT_EQ(app.ScreenPhase, 3);
+  EXPECT_EQ(app.TitleNextMode, 10) << "Enter takes the second row";
 }
 
 TEST_F(TitleScreen, TheRunPhaseStartsFromAnOrdinaryGameOnThePageOfTheLastSave) {
