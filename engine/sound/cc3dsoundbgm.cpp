@@ -62,7 +62,8 @@ int CC3DSoundBGM::CreateBuffer() {
   bufferDesc = DSBUFFERDESC{};
   bufferDesc.dwFlags = DSBCAPS_GETCURRENTPOSITION2 | DSBCAPS_GLOBALFOCUS | DSBCAPS_CTRLPOSITIONNOTIFY |
                        DSBCAPS_CTRLVOLUME | DSBCAPS_CTRLPAN | DSBCAPS_LOCSOFTWARE;
-  bufferDesc.dwBufferBytes = size;
+  // Whole segments only: bytes past the last one no refill would reach.
+  bufferDesc.dwBufferBytes = n * segment;
   bufferDesc.lpwfxFormat = &waveFormat;
   DirectSoundBuffer8* first = nullptr;
   if (Failed(device->directSound->CreateSoundBuffer(&bufferDesc, &first, nullptr))) return 0;
@@ -157,6 +158,11 @@ std::uint32_t CC3DSoundBGM::ThreadProc() {
       return static_cast<std::uint32_t>(-1);
     }
     if (queued <= 0 || FadeStep()) EndStream();
+    else if (segments == 1 && playing) {
+      // It stopped by itself at its end; the refill brought more.
+      soundBuffer->SetCurrentPosition(0);
+      soundBuffer->Play(0, 0, 0);
+    }
   }
   return 0;
 }
@@ -194,7 +200,9 @@ int CC3DSoundBGM::Play(int startVolume, int startPan) {
   soundBuffer->SetPan(startPan);
   pan = startPan;
   soundBuffer->SetCurrentPosition(0);
-  soundBuffer->Play(0, 0, DSBPLAY_LOOPING);
+  // Looping one segment would wrap onto what was just heard before the
+  // worker can stop it; such a buffer is started again by the worker.
+  soundBuffer->Play(0, 0, segments > 1 ? DSBPLAY_LOOPING : 0);
   playing = 1;
   return 1;
 }
@@ -204,7 +212,13 @@ int CC3DSoundBGM::Stop() {
     playing = 0;
     return 1;
   }
-  if (soundBuffer != nullptr) soundBuffer->Stop();
+  if (soundBuffer != nullptr) {
+    // Under the worker's lock: it starts a one-segment buffer again only
+    // while playing.
+    std::lock_guard<std::mutex> hold(lock);
+    soundBuffer->Stop();
+    playing = 0;
+  }
   if (thread != nullptr) {
     SetEvent(stopEvent);
     JoinThread(thread);

@@ -1,8 +1,10 @@
 #pragma once
 // A stream channel: a looping buffer cut into equal segments, refilled by
 // its own worker thread one segment each time the play position passes a
-// segment's end, with looping, volume, pan and fades. It stops by itself
-// when its data has played out or a fade-out has reached silence.
+// segment's end, with looping, volume, pan and fades. A buffer of one
+// segment plays once and is started again after each refill with data. It
+// stops by itself when its data has played out or a fade-out has reached
+// silence.
 #include <atomic>
 #include <cstdint>
 #include <mutex>

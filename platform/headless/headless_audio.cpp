@@ -1,5 +1,7 @@
 #include "platform/headless/headless_audio.h"
 
+#include <algorithm>
+
 #include "platform/audio/dsound.h"
 #include "platform/audio/mixer.h"
 #include "platform/threads.h"
@@ -30,11 +32,16 @@ void HeadlessAudio::CatchUp() {
   // before any frame plays.
   WaitForThreadsIdle();
   constexpr int kChunk = 4096;
-  scratch_.resize(2 * kChunk);
+  scratch_.resize(2 * static_cast<std::size_t>(std::max(kChunk, callbackFrames)));
   std::vector<EventHandle> passed;
   for (std::int64_t target = Target(); mixed_ < target && mixer_ != nullptr;) {
-    const int want = static_cast<int>(std::min<std::int64_t>(target - mixed_, kChunk));
     passed.clear();
+    if (callbackFrames > 0) {
+      mixed_ += mixer_->Mix(scratch_.data(), callbackFrames, &passed, false);
+      WaitForThreadsIdle();
+      continue;
+    }
+    const int want = static_cast<int>(std::min<std::int64_t>(target - mixed_, kChunk));
     mixed_ += mixer_->Mix(scratch_.data(), want, &passed, true);
     if (!passed.empty()) WaitForThreadsIdle();
   }

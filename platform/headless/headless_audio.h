@@ -21,6 +21,10 @@ class HeadlessAudio : public AudioHost {
   bool refuseOpen = false;  // Open fails: a machine without sound
   bool noDevice = false;    // the backend has no output at all
   std::uint32_t outputRate = 48000;
+  // Above 0: mixed as the device callback mixes, in whole pulls of this many
+  // frames that run past notifications, the threads reacting only between
+  // pulls. A pull starts while the frames mixed are behind the clock.
+  int callbackFrames = 0;
   int opens = 0;
 
   bool Open(Mixer& mixer) override;

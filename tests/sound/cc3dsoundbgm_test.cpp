@@ -40,11 +40,12 @@ TEST(StreamChannel, BufferGeometryFollowsTheSegmentsAndSeconds) {
     int rate, channels, segments, seconds;
     std::uint32_t size, segment;
   } cases[] = {
-      {44100, 2, 32, 5, 881936, 27560},
+      {44100, 2, 32, 5, 881920, 27560},
       {22050, 1, 30, 2, 88200, 2940},
       {44100, 2, 30, 2, 352800, 11760},
       {44100, 1, 1, 10, 882000, 882000},
       {22050, 2, 16, 10, 881984, 55124},
+      {100, 1, 39, 1, 156, 4},
   };
   for (const Case& c : cases) {
     SoundRig rig;
@@ -88,7 +89,7 @@ TEST(StreamChannel, HeardBytesAreTheSourceInOrderAcrossRefills) {
   ASSERT_EQ(channel.Play(0, 0), 1);
   rig.backend.AdvanceMs(12000);  // more than two whole buffers
   const auto heard = Samples(rig.backend.audio.Heard(channel.soundBuffer));
-  ASSERT_GT(heard.size(), 2u * 881936 / 2);
+  ASSERT_GT(heard.size(), 2u * 881920 / 2);
   EXPECT_EQ(FirstOutOfCount(heard, 0, heard.size()), heard.size());
   EXPECT_EQ(channel.playing, 1);
   EXPECT_EQ(channel.queued, 32);
@@ -134,6 +135,65 @@ TEST(StreamChannel, AOneShotSoundEndsWithTheSegmentOfItsLastSample) {
     EXPECT_EQ(s.channel.Stop(), 1);
     EXPECT_EQ(s.channel.thread, nullptr);
     EXPECT_EQ(s.channel.notify, nullptr);
+  }
+}
+
+TEST(StreamChannel, AOneSegmentStreamIsFollowedOnlyBySilenceHoweverTheOutputPulls) {
+  // 2,000 frames of 8 kHz mono in a buffer of 1 s or 10 s. A device callback
+  // mixes on past the notification at the buffer's last byte before the
+  // worker can react; 0 is the headless mixing that stops there.
+  struct Case {
+    int seconds, callbackFrames;
+  } cases[] = {{1, 0}, {1, 1024}, {1, 3000}, {1, 10000}, {10, 0}, {10, 1024}};
+  const std::uint32_t frames = 2000;
+  for (const Case& c : cases) {
+    Stream s(frames, 1, c.seconds);
+    s.rig.backend.audio.callbackFrames = c.callbackFrames;
+    ASSERT_EQ(s.channel.Play(0, 0), 1);
+    s.rig.backend.AdvanceMs(1000.0 * c.seconds + 2000);
+    EXPECT_EQ(s.channel.playing, 0) << c.callbackFrames;
+    const auto heard = s.Heard();
+    EXPECT_EQ(heard.size(), 8000u * c.seconds) << c.seconds << " " << c.callbackFrames;
+    ASSERT_GE(heard.size(), frames);
+    EXPECT_EQ(FirstOutOfCount(heard, 0, frames), frames);
+    std::size_t sounding = 0;
+    for (std::size_t i = frames; i < heard.size(); ++i) sounding += heard[i] != 0;
+    EXPECT_EQ(sounding, 0u) << c.seconds << " " << c.callbackFrames;
+  }
+}
+
+TEST(StreamChannel, AOneSegmentStreamLongerThanItsBufferPlaysAllItsDataInOrder) {
+  // 2.5 buffers of data: the buffer is filled three times, the last half silent.
+  const std::uint32_t frames = 20000;
+  for (const int callbackFrames : {0, 1024, 10000}) {
+    Stream s(frames, 1, 1);
+    s.rig.backend.audio.callbackFrames = callbackFrames;
+    ASSERT_EQ(s.channel.Play(0, 0), 1);
+    s.rig.backend.AdvanceMs(5000);
+    EXPECT_EQ(s.channel.playing, 0) << callbackFrames;
+    const auto heard = s.Heard();
+    ASSERT_EQ(heard.size(), 3u * 8000) << callbackFrames;
+    EXPECT_EQ(FirstOutOfCount(heard, 0, frames), frames) << callbackFrames;
+    for (std::size_t i = frames; i < heard.size(); ++i) ASSERT_EQ(heard[i], 0) << i;
+  }
+}
+
+TEST(StreamChannel, ALoopingStreamStaysInStepForAMinuteOnSegmentsThatDoNotDivideItsSeconds) {
+  // 100 Hz mono on 39 segments over 1 s: segments of 4 bytes, 200 / 39 not
+  // whole. Pulls of 128 frames are shorter than a segment, as the game's are.
+  const std::uint32_t frames = 333;
+  for (const int callbackFrames : {0, 128}) {
+    Stream s(frames, 39, 1, 100);
+    s.rig.backend.audio.callbackFrames = callbackFrames;
+    s.channel.SetLoop(1);
+    ASSERT_EQ(s.channel.Play(0, 0), 1);
+    s.rig.backend.AdvanceMs(60000);
+    EXPECT_EQ(s.channel.playing, 1);
+    const auto heard = s.Heard();
+    ASSERT_GT(heard.size(), 5900u);
+    for (std::size_t at = 0; at + frames <= heard.size(); at += frames)
+      ASSERT_EQ(FirstOutOfCount(heard, at, at + frames), at + frames) << at << " " << callbackFrames;
+    s.channel.Stop();
   }
 }
 
