@@ -2,7 +2,7 @@
 # Installs the Debian packages the build and the tests need, when missing.
 set -euo pipefail
 packages=(g++ cmake ninja-build pkg-config googletest libgtest-dev libgmock-dev libbenchmark-dev
-          libsdl2-dev libsdl2-image-dev libfontconfig-dev libfreetype-dev libvorbis-dev libpixman-1-dev libpng-dev
+          libsdl2-dev libsdl2-image-dev libx11-dev libfontconfig-dev libfreetype-dev libvorbis-dev libpixman-1-dev libpng-dev
           fonts-ipafont-gothic fonts-ipafont-mincho xvfb xauth xdotool openbox xfonts-base clang libclang-rt-14-dev)
 missing=()
 for p in "${packages[@]}"; do

@@ -2,7 +2,10 @@
 
 #include <SDL.h>
 
+#include <unistd.h>
+
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <thread>
 #include <vector>
@@ -10,6 +13,7 @@
 #include "platform/cp932.h"
 #include "platform/d3d/d3d8.h"
 #include "platform/session_end.h"
+#include "platform/sdl/display_loss.h"
 #include "platform/sdl/letterbox.h"
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_input.h"
@@ -134,16 +138,18 @@ bool GlDrawsOnTheProcessor() {
 bool SdlGraphics::MakeRenderer(bool vsync) {
   if (owner_.main == nullptr) return false;
   SDL_Window* window = owner_.main->window;
-  // A renderer named by the user is taken, whatever it costs.
-  if (SDL_GetHint(SDL_HINT_RENDER_DRIVER) != nullptr || !GlDrawsOnTheProcessor()) {
-    renderer_ = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | (vsync ? SDL_RENDERER_PRESENTVSYNC : 0));
-  }
-  if (renderer_ == nullptr) {
-    // The window's own pixels, not a GL texture standing in for them.
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    renderer_ = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-  }
-  if (renderer_ == nullptr) return false;
+  const bool made = OnDisplay([&] {
+    // A renderer named by the user is taken, whatever it costs.
+    if (SDL_GetHint(SDL_HINT_RENDER_DRIVER) != nullptr || !GlDrawsOnTheProcessor()) {
+      renderer_ = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | (vsync ? SDL_RENDERER_PRESENTVSYNC : 0));
+    }
+    if (renderer_ == nullptr) {
+      // The window's own pixels, not a GL texture standing in for them.
+      SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+      renderer_ = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    }
+  });
+  if (!made || renderer_ == nullptr) return false;
   return MakeTexture();
 }
 
@@ -151,10 +157,12 @@ bool SdlGraphics::MakeTexture() {
   // The back buffer's words in the layout SDL calls RGB888: the top byte is
   // not shown, as a display shows an X8R8G8B8 buffer, and nothing blends
   // it into the black around the picture.
-  texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, kLogicalWidth,
-                               kLogicalHeight);
-  if (texture_ != nullptr) SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_NONE);
-  return texture_ != nullptr;
+  const bool made = OnDisplay([&] {
+    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, kLogicalWidth,
+                                 kLogicalHeight);
+    if (texture_ != nullptr) SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_NONE);
+  });
+  return made && texture_ != nullptr;
 }
 
 HRESULT SdlGraphics::CreateDevice(D3DDEVTYPE, std::uint32_t, const D3DPRESENT_PARAMETERS& params) {
@@ -168,12 +176,15 @@ HRESULT SdlGraphics::CreateDevice(D3DDEVTYPE, std::uint32_t, const D3DPRESENT_PA
 }
 
 HRESULT SdlGraphics::Reset(const D3DPRESENT_PARAMETERS&) {
+  // The game is ending; there is nothing left to reset onto.
+  if (DisplayLost()) return S_OK;
   // The device's own resources live in memory; only SDL's texture may need
   // making again after SDL reported a reset.
   if (lost_ || texture_ == nullptr) {
-    if (texture_) SDL_DestroyTexture(texture_);
+    SDL_Texture* old = texture_;
     texture_ = nullptr;
-    if (renderer_ == nullptr || !MakeTexture()) return D3DERR_DEVICELOST;
+    if (old != nullptr && !OnDisplay([&] { SDL_DestroyTexture(old); })) return S_OK;
+    if (renderer_ == nullptr || !MakeTexture()) return DisplayLost() ? S_OK : D3DERR_DEVICELOST;
   }
   lost_ = false;
   return S_OK;
@@ -182,14 +193,19 @@ HRESULT SdlGraphics::Reset(const D3DPRESENT_PARAMETERS&) {
 HRESULT SdlGraphics::CooperativeLevel() { return lost_ ? D3DERR_DEVICENOTRESET : S_OK; }
 
 HRESULT SdlGraphics::Present(const std::uint32_t* pixels, int width, int height) {
+  // Nothing to show on; the game quits at its next look at its messages.
+  if (DisplayLost()) return S_OK;
   if (lost_) return D3DERR_DEVICELOST;
   if (renderer_ == nullptr || texture_ == nullptr) return E_FAIL;
   if (width != kLogicalWidth || height != kLogicalHeight) return D3DERR_INVALIDCALL;
-  if (SDL_UpdateTexture(texture_, nullptr, pixels, width * 4) != 0) return E_FAIL;
+  int updated = 0;
+  if (!OnDisplay([&] { updated = SDL_UpdateTexture(texture_, nullptr, pixels, width * 4); })) return S_OK;
+  if (updated != 0) return E_FAIL;
   return Show();
 }
 
 HRESULT SdlGraphics::PresentAgain(const std::uint32_t*, int width, int height) {
+  if (DisplayLost()) return S_OK;
   if (lost_) return D3DERR_DEVICELOST;
   if (renderer_ == nullptr || texture_ == nullptr) return E_FAIL;
   if (width != kLogicalWidth || height != kLogicalHeight) return D3DERR_INVALIDCALL;
@@ -199,20 +215,24 @@ HRESULT SdlGraphics::PresentAgain(const std::uint32_t*, int width, int height) {
 
 HRESULT SdlGraphics::Show() {
   exposed_ = false;
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
-  int outputWidth = 0, outputHeight = 0;
-  SDL_GetRendererOutputSize(renderer_, &outputWidth, &outputHeight);
-  const Rect picture = LetterboxIn(outputWidth, outputHeight);
-  const SDL_Rect target{picture.left, picture.top, picture.Width(), picture.Height()};
-  SDL_RenderCopy(renderer_, texture_, nullptr, &target);
-  SDL_RenderPresent(renderer_);
+  OnDisplay([&] {
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    int outputWidth = 0, outputHeight = 0;
+    SDL_GetRendererOutputSize(renderer_, &outputWidth, &outputHeight);
+    const Rect picture = LetterboxIn(outputWidth, outputHeight);
+    const SDL_Rect target{picture.left, picture.top, picture.Width(), picture.Height()};
+    SDL_RenderCopy(renderer_, texture_, nullptr, &target);
+    SDL_RenderPresent(renderer_);
+  });
   return S_OK;
 }
 
 void SdlGraphics::ReleaseDevice() {
-  if (texture_) SDL_DestroyTexture(texture_);
-  if (renderer_) SDL_DestroyRenderer(renderer_);
+  OnDisplay([&] {
+    if (texture_) SDL_DestroyTexture(texture_);
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+  });
   texture_ = nullptr;
   renderer_ = nullptr;
 }
@@ -223,11 +243,18 @@ SdlBackend::SdlBackend() : impl_(std::make_unique<Impl>()) {
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
   impl_->ok = StartSdlOnDesktop();
   if (impl_->ok) impl_->input = std::make_unique<SdlInput>();
-  SDL_StopTextInput();
+  OnDisplay([] { SDL_StopTextInput(); });
   InstallBackend(this);
 }
 
 SdlBackend::~SdlBackend() {
+  if (DisplayLost()) {
+    // The last thing to run: whatever SDL or the libraries would still do
+    // at exit reaches the dead connection, where SDL waits for good. What
+    // the game had to keep it has written.
+    std::fflush(nullptr);
+    _exit(1);
+  }
   impl_->graphics.ReleaseDevice();
   impl_->input.reset();
   impl_->audio.Close();
@@ -245,8 +272,12 @@ bool SdlBackend::CreateNativeWindow(Window& window) {
   Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI;
   if (!window.visible) flags |= SDL_WINDOW_HIDDEN;
   if ((window.style & WS_POPUP) && !(window.style & WS_CAPTION)) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  SDL_Window* w = SDL_CreateWindow(Cp932ToUtf8(window.caption).c_str(), window.outer.left, window.outer.top,
-                                   std::max(1, client.Width()), std::max(1, client.Height()), flags);
+  const std::string caption = Cp932ToUtf8(window.caption);
+  SDL_Window* w = nullptr;
+  OnDisplay([&] {
+    w = SDL_CreateWindow(caption.c_str(), window.outer.left, window.outer.top, std::max(1, client.Width()),
+                         std::max(1, client.Height()), flags);
+  });
   if (w == nullptr) return false;
   auto native = std::make_unique<NativeWindow>();
   native->window = w;
@@ -259,23 +290,25 @@ bool SdlBackend::CreateNativeWindow(Window& window) {
 void SdlBackend::WindowChanged(Window& window) {
   auto* native = static_cast<NativeWindow*>(window.native);
   if (native == nullptr) return;
-  SDL_SetWindowTitle(native->window, Cp932ToUtf8(window.caption).c_str());
+  const std::string caption = Cp932ToUtf8(window.caption);
   // Full screen is the desktop-sized window, no display mode change; the
   // picture is letterboxed into it when presented.
   const bool full = PresentsFullScreen(window);
-  SDL_SetWindowFullscreen(native->window, full ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-  if (full) {
-    window.outer = Rect{0, 0, SystemMetric(SM_CXSCREEN), SystemMetric(SM_CYSCREEN)};
-  } else {
-    const Rect client = ClientRectOf(window);
-    SDL_SetWindowSize(native->window, std::max(1, client.Width()), std::max(1, client.Height()));
-    SDL_SetWindowPosition(native->window, window.outer.left, window.outer.top);
-  }
-  if (window.visible) {
-    SDL_ShowWindow(native->window);
-  } else {
-    SDL_HideWindow(native->window);
-  }
+  if (full) window.outer = Rect{0, 0, SystemMetric(SM_CXSCREEN), SystemMetric(SM_CYSCREEN)};
+  const Rect client = ClientRectOf(window);
+  OnDisplay([&] {
+    SDL_SetWindowTitle(native->window, caption.c_str());
+    SDL_SetWindowFullscreen(native->window, full ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    if (!full) {
+      SDL_SetWindowSize(native->window, std::max(1, client.Width()), std::max(1, client.Height()));
+      SDL_SetWindowPosition(native->window, window.outer.left, window.outer.top);
+    }
+    if (window.visible) {
+      SDL_ShowWindow(native->window);
+    } else {
+      SDL_HideWindow(native->window);
+    }
+  });
 }
 
 int SdlBackend::SystemMetric(int metric) {
@@ -296,7 +329,9 @@ bool SdlBackend::IsForeground(const Window& window) {
   return native != nullptr && native->focused && window.visible;
 }
 
-void SdlBackend::CloseInputMethod(Window&) { SDL_StopTextInput(); }
+void SdlBackend::CloseInputMethod(Window&) {
+  OnDisplay([] { SDL_StopTextInput(); });
+}
 
 // A window position in client pixels of the 800x600 picture, packed as the
 // pointer messages carry it.
@@ -311,7 +346,10 @@ void SdlBackend::Impl::Translate(const SDL_Event& e) {
   WindowHandle w = MainWindow();
   auto post = [w](MessageKind k, std::uint64_t wp = 0, std::int64_t lp = 0) { PostQueued(Message{w, k, wp, lp}); };
   switch (e.type) {
-    case SDL_QUIT: post(MessageKind::Close); break;  // the desktop asks the program to end
+    case SDL_QUIT:
+      // The desktop asks the program to end; a broken connection asks nothing.
+      if (!CheckWaylandConnection(main != nullptr ? main->window : nullptr)) post(MessageKind::Close);
+      break;
     case SDL_APP_TERMINATING: post(MessageKind::Destroy); break;
     case SDL_WINDOWEVENT:
       switch (e.window.event) {
@@ -322,7 +360,7 @@ void SdlBackend::Impl::Translate(const SDL_Event& e) {
           post(MessageKind::SetFocus);
           // The screen may blank only if the window procedure lets these
           // commands through to their default processing.
-          SDL_DisableScreenSaver();
+          OnDisplay([] { SDL_DisableScreenSaver(); });
           post(MessageKind::SysCommand, SC_SCREENSAVE);
           post(MessageKind::SysCommand, SC_MONITORPOWER, 2);
           break;
@@ -334,7 +372,7 @@ void SdlBackend::Impl::Translate(const SDL_Event& e) {
         case SDL_WINDOWEVENT_MAXIMIZED:
           // SDL reports no title-bar double click; maximising stands for it.
           if (main == nullptr || (SDL_GetWindowFlags(main->window) & SDL_WINDOW_FULLSCREEN)) break;
-          SDL_RestoreWindow(main->window);
+          OnDisplay([&] { SDL_RestoreWindow(main->window); });
           post(MessageKind::SysCommand, SC_MAXIMIZE);
           break;
         case SDL_WINDOWEVENT_EXPOSED:
@@ -398,21 +436,27 @@ void SdlBackend::PumpEvents(bool wait) {
     return;
   }
   SDL_Event e;
+  bool got = false;
   for (;;) {
     // As at the end of a Windows session: the game quits without asking.
     if (TakeSessionEnd()) PostQuitMessage(0);
-    if (!wait || MessageWaiting()) break;
+    // The same without a display to ask on, and said by the status.
+    if (TakeDisplayLoss()) PostQuitMessage(1);
+    if (!wait || MessageWaiting() || DisplayLost()) break;
     // A signal does not wake SDL's wait; look for one now and then.
-    if (SDL_WaitEventTimeout(&e, kSessionEndCheckMs)) impl_->Translate(e);
+    if (OnDisplay([&] { got = SDL_WaitEventTimeout(&e, kSessionEndCheckMs); }) && got) impl_->Translate(e);
   }
-  while (SDL_PollEvent(&e)) impl_->Translate(e);
+  while (OnDisplay([&] { got = SDL_PollEvent(&e); }) && got) impl_->Translate(e);
+  if (TakeDisplayLoss()) PostQuitMessage(1);
 }
 
 void SdlBackend::WaitForEvents(double seconds) {
   if (!impl_->ok) return;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
   SDL_Event e;
-  if (const int ms = static_cast<int>(seconds * 1000); ms > 0 && SDL_WaitEventTimeout(&e, ms)) {
+  bool got = false;
+  if (const int ms = static_cast<int>(seconds * 1000);
+      ms > 0 && OnDisplay([&] { got = SDL_WaitEventTimeout(&e, ms); }) && got) {
     impl_->Translate(e);
     return;
   }
@@ -434,7 +478,7 @@ InputHost* SdlBackend::Input() { return impl_->input.get(); }
 AudioHost* SdlBackend::Audio() { return &impl_->audio; }
 
 void SdlBackend::AllowScreenSaver() {
-  if (impl_->ok) SDL_EnableScreenSaver();
+  if (impl_->ok) OnDisplay([] { SDL_EnableScreenSaver(); });
 }
 
 }  // namespace platform

@@ -11,6 +11,7 @@
 #include <new>
 
 #include "platform/cp932.h"
+#include "platform/sdl/display_loss.h"
 #include "platform/session_end.h"
 #include "platform/window.h"
 
@@ -22,6 +23,7 @@ namespace {
 struct BoxChild {
   std::atomic<pid_t> pid{0};
   std::atomic<bool> closed{false};
+  std::atomic<bool> displayLost{false};  // the child's connection broke
 };
 static_assert(std::atomic<pid_t>::is_always_lock_free && std::atomic<bool>::is_always_lock_free,
               "shared with another process and read in a signal handler");
@@ -57,6 +59,10 @@ void PrepareMessageBoxes() {
   pthread_atfork(nullptr, nullptr, InForkedChild);
 }
 
+void MessageBoxLostDisplay() {
+  if (BoxChild* box = shared.load()) box->displayLost.store(true);
+}
+
 void EndMessageBoxes() {
   BoxChild* box = shared.load();
   if (box == nullptr) return;
@@ -68,7 +74,7 @@ int ShowSdlMessageBox(SDL_Window* parent, const std::string& text, const std::st
                       std::uint32_t flags) {
   const bool yesNo = flags & MB_YESNO;
   const int fallback = yesNo ? IDNO : IDOK;
-  if (SessionEnding()) return fallback;
+  if (SessionEnding() || DisplayLost()) return fallback;
   const std::string utf8Text = Cp932ToUtf8(text), utf8Caption = Cp932ToUtf8(caption);
   SDL_MessageBoxButtonData yesNoButtons[] = {
       {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, IDYES, reinterpret_cast<const char*>(u8"はい")},
@@ -82,12 +88,17 @@ int ShowSdlMessageBox(SDL_Window* parent, const std::string& text, const std::st
   SDL_MessageBoxData data{kind, parent, utf8Caption.c_str(), utf8Text.c_str(), yesNo ? 2 : 1,
                           yesNo ? yesNoButtons : okButton, nullptr};
   int button = -1;
+  int shown = -1;
   boxOwner.store(getpid());
-  const int shown = SDL_ShowMessageBox(&data, &button);
+  OnDisplay([&] { shown = SDL_ShowMessageBox(&data, &button); });
   boxOwner.store(0);
-  if (BoxChild* box = shared.load()) box->pid.store(0);
+  if (BoxChild* box = shared.load()) {
+    box->pid.store(0);
+    if (box->displayLost.exchange(false)) DisplayLostElsewhere();
+  }
   if (shown != 0 || button < 0) {
-    if (!SessionEnding()) std::fprintf(stderr, "%s: %s\n", utf8Caption.c_str(), utf8Text.c_str());
+    if (!SessionEnding() && !DisplayLost() && !CheckWaylandConnection(parent))
+      std::fprintf(stderr, "%s: %s\n", utf8Caption.c_str(), utf8Text.c_str());
     return fallback;
   }
   return button;

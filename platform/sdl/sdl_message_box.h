@@ -15,6 +15,8 @@ void PrepareMessageBoxes();
 // closed by the session's end, the answer of Escape.
 int ShowSdlMessageBox(SDL_Window* parent, const std::string& text, const std::string& caption,
                       std::uint32_t flags);
+// In a box's child whose display connection broke: tells the game.
+void MessageBoxLostDisplay();
 // Async-signal-safe: closes the box shown now, and every box from now on
 // at once.
 void EndMessageBoxes();

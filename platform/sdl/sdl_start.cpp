@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "platform/sdl/display_loss.h"
 #include "platform/sdl/sdl_message_box.h"
 #include "platform/session_end.h"
 
@@ -16,7 +17,11 @@ bool StartSdlOnDesktop() {
   WatchSessionEnd(EndMessageBoxes);
   // The environment's SDL_VIDEODRIVER still wins over this hint.
   SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,wayland");
-  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0) return true;
+  WatchDisplayConnection();
+  int started = -1;
+  // A display lost at once has been said already.
+  if (!OnDisplay([&] { started = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS); })) return false;
+  if (started == 0) return true;
   std::fprintf(stderr, "cannot open a display: %s\n", SDL_GetError());
   return false;
 }

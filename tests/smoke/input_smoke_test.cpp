@@ -4,8 +4,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <X11/Xatom.h>
-
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -13,47 +11,6 @@
 #include "x11_session.h"
 
 namespace {
-
-// A window manager in the session: full screen on X is its job.
-class WindowManager {
- public:
-  explicit WindowManager(XvfbSession& x) {
-    const std::string display = DisplayString(x.display());
-    pid_ = fork();
-    if (pid_ == 0) {
-      setenv("DISPLAY", display.c_str(), 1);
-      if (freopen("/dev/null", "w", stderr) == nullptr) _exit(126);
-      execlp("openbox", "openbox", "--sm-disable", static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    const Atom check = XInternAtom(x.display(), "_NET_SUPPORTING_WM_CHECK", False);
-    running_ = WaitUntil(
-        [&] {
-          Atom type;
-          int format;
-          unsigned long count = 0, after;
-          unsigned char* data = nullptr;
-          if (XGetWindowProperty(x.display(), DefaultRootWindow(x.display()), check, 0, 1, False, XA_WINDOW, &type,
-                                 &format, &count, &after, &data) != Success ||
-              data == nullptr)
-            return false;
-          XFree(data);
-          return count == 1;
-        },
-        kPatience);
-  }
-  ~WindowManager() {
-    if (pid_ > 0) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
-    }
-  }
-  bool Running() const { return running_; }
-
- private:
-  pid_t pid_ = -1;
-  bool running_ = false;
-};
 
 // The input probe in the session's display, its standard output in a file.
 class Probe {

@@ -1,5 +1,5 @@
 // How the game ends on a Linux desktop: the session's signals, a kill with
-// a box open, and a start without any display.
+// a box open, a start without any display and a display that goes away.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -64,9 +64,9 @@ bool ShowsTheTitle(XvfbSession& x, Window w) {
 }
 
 // Starts the game and brings it to the title, clicking the logo and the
-// notice away (the click lands where the title has no button).
-Window StartToTitle(XvfbSession& x, pid_t* game) {
-  const std::string err = std::string(testing::TempDir()) + "to_title.err";
+// notice away (the click lands where the title has no button). Its error
+// output goes to `err`.
+Window StartToTitle(XvfbSession& x, pid_t* game, const std::string& err = std::string(testing::TempDir()) + "to_title.err") {
   *game = x.StartGame(err);
   const Window w = x.WaitForWindow(kGameCaption, kPatience);
   if (w == 0) {
@@ -137,6 +137,21 @@ bool KeepsStill(XvfbSession& x, Window w) {
   return look() == before;
 }
 
+// From the title: its first row starts a new game once the title takes
+// clicks; true once the first message has typed out.
+bool ShowTheFirstMessage(XvfbSession& x, Window w) {
+  const std::string window = "mousemove --window " + std::to_string(w);
+  return WaitUntil(
+      [&] {
+        if (ShowsTheTitle(x, w)) {
+          x.Xdotool(window + " 400 379 click 1 " + window + " 760 60 sleep 0.5");
+          return false;
+        }
+        return KeepsStill(x, w);
+      },
+      kPatience);
+}
+
 // Each run starts from the defaults, so the first message of a new game is
 // new to the settings' read flags: only the shutdown stores them.
 TEST(SessionEnd, ASignalQuitsAtOnceWithoutAskingAndKeepsTheSettings) {
@@ -151,18 +166,7 @@ TEST(SessionEnd, ASignalQuitsAtOnceWithoutAskingAndKeepsTheSettings) {
     ASSERT_NE(w, 0u);
     const std::string atTitle = settings.Read();
     ASSERT_EQ(atTitle.size(), static_cast<std::size_t>(kConfigSize));
-    // The title's first row starts a new game once the title takes clicks.
-    const std::string window = "mousemove --window " + std::to_string(w);
-    ASSERT_TRUE(WaitUntil(
-        [&] {
-          if (ShowsTheTitle(x, w)) {
-            x.Xdotool(window + " 400 379 click 1 " + window + " 760 60 sleep 0.5");
-            return false;
-          }
-          return KeepsStill(x, w);
-        },
-        kPatience))
-        << "the first message did not show";
+    ASSERT_TRUE(ShowTheFirstMessage(x, w)) << "the first message did not show";
     const auto sent = std::chrono::steady_clock::now();
     kill(game, signal);
     EXPECT_EQ(x.WaitExit(game, kPatience), 0);
@@ -242,4 +246,71 @@ TEST(NoDisplay, AVideoDriverAskedForByNameIsUsed) {
   EXPECT_TRUE(x.WaitForNoWindow(kRefusalCaption, kPatience));
   kill(game, SIGTERM);
   EXPECT_EQ(x.WaitExit(game, kPatience), 0);
+}
+
+// The X server goes while the game runs, as when a desktop session's server
+// ends or a remote connection drops. Each run starts from the defaults, so
+// a message shown is new to the read flags, which only the game's end
+// stores.
+TEST(RealWindowDisplayLoss, TheGameEndsAtOnceWithStatusOneAndKeepsTheSettingsWhereverItIs) {
+  XvfbSession x;
+  ASSERT_TRUE(x.Ok()) << "Xvfb did not start";
+  SettingsFile settings;
+  enum class Kept { AsAtTheTitle, TheMessageRead, AWholeFile };
+  struct Case {
+    const char* at;
+    bool (*bringTo)(XvfbSession& x, Window w);  // from the title
+    Kept kept;
+  } cases[] = {
+      {"the title", [](XvfbSession&, Window) { return true; }, Kept::AsAtTheTitle},
+      {"a message", ShowTheFirstMessage, Kept::TheMessageRead},
+      // Whether the first message has begun by the time the server goes is
+      // left to chance; either way the file is whole.
+      {"the fade from the title",
+       [](XvfbSession& x, Window w) {
+         return x.Xdotool("mousemove --window " + std::to_string(w) + " 400 379 click 1") == 0;
+       },
+       Kept::AWholeFile},
+      {"the quit question over a message",
+       [](XvfbSession& x, Window w) {
+         if (!ShowTheFirstMessage(x, w)) return false;
+         x.Xdotool("key Escape");
+         return x.WaitForWindow(kQuestionCaption, kPatience) != 0;
+       },
+       Kept::TheMessageRead},
+  };
+  const std::string err = std::string(testing::TempDir()) + "display_loss.err";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.at);
+    settings.Remove();
+    pid_t game = -1;
+    const Window w = StartToTitle(x, &game, err);
+    ASSERT_NE(w, 0u);
+    const std::string atTitle = settings.Read();
+    ASSERT_EQ(atTitle.size(), static_cast<std::size_t>(kConfigSize));
+    ASSERT_TRUE(c.bringTo(x, w));
+
+    const auto killed = std::chrono::steady_clock::now();
+    x.KillServer();
+    const int code = x.WaitExit(game, kPatience);
+    const double took = SecondsSince(killed);
+    EXPECT_EQ(code, 1) << (code == -1000 ? "it kept running; " : "") << x.Describe(game);
+    EXPECT_LT(took, 3.0);
+    const std::string said = ReadFile(err);
+    EXPECT_EQ(said.rfind("lost the display: ", 0), 0u) << said;
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    const std::string atEnd = settings.Read();
+    EXPECT_EQ(atEnd.size(), static_cast<std::size_t>(kConfigSize));
+    if (c.kept == Kept::AsAtTheTitle) {
+      EXPECT_EQ(atEnd, atTitle);
+    } else if (c.kept == Kept::TheMessageRead) {
+      EXPECT_NE(atEnd, atTitle) << "the message read was not stored at the end";
+    }
+    EXPECT_TRUE(WaitUntil([&] { return x.GameProcesses().empty(); }, kPatience))
+        << x.GameProcesses().size() << " processes of the game left";
+
+    // The lock went with the game.
+    ASSERT_TRUE(x.StartServer()) << "Xvfb did not start again";
+    ExpectTheNextStartRuns(x);
+  }
 }

@@ -70,8 +70,12 @@ XvfbSession::XvfbSession() {
   if (defaultErrorHandler == nullptr) defaultErrorHandler = XSetErrorHandler(SurviveVanishedWindows);
   char pattern[] = "/tmp/twsmokeXXXXXX";
   runtime_ = mkdtemp(pattern);
+  StartServer();
+}
+
+bool XvfbSession::StartServer() {
   int ready[2];
-  if (pipe(ready) != 0) return;
+  if (server_ > 0 || pipe(ready) != 0) return false;
   server_ = fork();
   if (server_ == 0) {
     prctl(PR_SET_PDEATHSIG, SIGKILL);  // never outlive a killed test
@@ -93,6 +97,18 @@ XvfbSession::XvfbSession() {
     waitpid(server_, nullptr, 0);
     server_ = -1;
   }
+  return display_ != nullptr;
+}
+
+void XvfbSession::KillServer() {
+  // Our own connection first: Xlib would end the test when it broke.
+  if (display_) XCloseDisplay(display_);
+  display_ = nullptr;
+  if (server_ > 0) {
+    kill(server_, SIGKILL);
+    waitpid(server_, nullptr, 0);
+  }
+  server_ = -1;
 }
 
 XvfbSession::~XvfbSession() {
@@ -274,10 +290,12 @@ bool XvfbSession::SyncWithWindowManager(double seconds) {
   event.xclient.window = asker;
   event.xclient.message_type = XInternAtom(display_, "_NET_REQUEST_FRAME_EXTENTS", False);
   event.xclient.format = 32;
-  XSendEvent(display_, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
-  XFlush(display_);
   const bool answered = WaitUntil(
       [&] {
+        // Asked again at every look: a window manager that has just started
+        // may take a request before it listens, and then sleep on it.
+        XSendEvent(display_, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+        XFlush(display_);
         Atom type;
         int format;
         unsigned long count = 0, after;
@@ -293,6 +311,43 @@ bool XvfbSession::SyncWithWindowManager(double seconds) {
   XDestroyWindow(display_, asker);
   XFlush(display_);
   return answered;
+}
+
+WindowManager::WindowManager(XvfbSession& x) {
+  const std::string display = DisplayString(x.display());
+  pid_ = fork();
+  if (pid_ == 0) {
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    setenv("DISPLAY", display.c_str(), 1);
+    if (freopen("/dev/null", "w", stderr) == nullptr) _exit(126);
+    execlp("openbox", "openbox", "--sm-disable", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  const Atom check = XInternAtom(x.display(), "_NET_SUPPORTING_WM_CHECK", False);
+  running_ = WaitUntil(
+      [&] {
+        Atom type;
+        int format;
+        unsigned long count = 0, after;
+        unsigned char* data = nullptr;
+        if (XGetWindowProperty(x.display(), DefaultRootWindow(x.display()), check, 0, 1, False, XA_WINDOW, &type,
+                               &format, &count, &after, &data) != Success ||
+            data == nullptr)
+          return false;
+        XFree(data);
+        return count == 1;
+      },
+      kPatience);
+  // openbox names itself before it takes requests: a window mapped in
+  // between would wait for good.
+  running_ = running_ && x.SyncWithWindowManager(kPatience);
+}
+
+WindowManager::~WindowManager() {
+  if (pid_ > 0) {
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+  }
 }
 
 std::string XvfbSession::Titles() {

@@ -26,6 +26,10 @@ class XvfbSession {
   ~XvfbSession();
   bool Ok() const { return display_ != nullptr; }
   Display* display() const { return display_; }
+  // Ends the server at once, as when a desktop session's server goes, and
+  // starts a new one for the same session (same runtime folder).
+  void KillServer();
+  bool StartServer();
 
   // Starts the game as a session would; returns its pid. Its standard error
   // goes to errFile. Without the display it has none at all; a video driver
@@ -51,7 +55,8 @@ class XvfbSession {
   // window cannot be read.
   unsigned long Pixel(Window w, int x, int y);
   // Returns once a window manager has handled every request made before
-  // (it answers a frame-extents request in turn); false if it never does.
+  // (it answers a frame-extents request in turn, asked until it does);
+  // false if it never does.
   bool SyncWithWindowManager(double seconds);
   // For a failure message: the titles of every window, and what the
   // process is doing (its state and where each thread waits).
@@ -72,4 +77,19 @@ class XvfbSession {
   std::string runtime_;
   Display* display_ = nullptr;
   std::vector<pid_t> games_;
+};
+
+// openbox in the session, for what is a window manager's job on X (full
+// screen, placing windows). Running once it answers requests.
+class WindowManager {
+ public:
+  explicit WindowManager(XvfbSession& x);
+  ~WindowManager();
+  WindowManager(const WindowManager&) = delete;
+  WindowManager& operator=(const WindowManager&) = delete;
+  bool Running() const { return running_; }
+
+ private:
+  pid_t pid_ = -1;
+  bool running_ = false;
 };
