@@ -138,16 +138,19 @@ bool GlDrawsOnTheProcessor() {
 bool SdlGraphics::MakeRenderer(bool vsync) {
   if (owner_.main == nullptr) return false;
   SDL_Window* window = owner_.main->window;
+  const Uint32 accelerated = SDL_RENDERER_ACCELERATED | (vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
   const bool made = OnDisplay([&] {
     // A renderer named by the user is taken, whatever it costs.
     if (SDL_GetHint(SDL_HINT_RENDER_DRIVER) != nullptr || !GlDrawsOnTheProcessor()) {
-      renderer_ = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | (vsync ? SDL_RENDERER_PRESENTVSYNC : 0));
+      renderer_ = SDL_CreateRenderer(window, -1, accelerated);
     }
     if (renderer_ == nullptr) {
       // The window's own pixels, not a GL texture standing in for them.
       SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
       renderer_ = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     }
+    // A Wayland window has no pixels of its own: GL it is, whatever it costs.
+    if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window, -1, accelerated);
   });
   if (!made || renderer_ == nullptr) return false;
   return MakeTexture();
