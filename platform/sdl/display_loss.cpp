@@ -4,6 +4,7 @@
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
 #include <dlfcn.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -46,17 +47,23 @@ int OnXConnectionBroken(Display* display) {
 }
 
 // SDL's Wayland driver reports a broken connection as a quit; only the
-// display's own error state tells the two apart. The library is SDL's,
-// already loaded.
-bool WaylandConnectionBroke(SDL_Window* window) {
+// display's own error state tells the two apart, or, before anything was
+// read, the socket's hang-up, waited for up to `waitMs`. The library is
+// SDL's, already loaded.
+bool WaylandConnectionBroke(SDL_Window* window, int waitMs) {
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
   if (window == nullptr || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_WAYLAND) return false;
   void* library = dlopen("libwayland-client.so.0", RTLD_LAZY | RTLD_NOLOAD);
   if (library == nullptr) return false;
-  using GetError = int (*)(void*);
-  const auto getError = reinterpret_cast<GetError>(dlsym(library, "wl_display_get_error"));
-  const bool broke = getError != nullptr && getError(info.info.wl.display) != 0;
+  using Query = int (*)(void*);
+  const auto getError = reinterpret_cast<Query>(dlsym(library, "wl_display_get_error"));
+  const auto getFd = reinterpret_cast<Query>(dlsym(library, "wl_display_get_fd"));
+  bool broke = getError != nullptr && getError(info.info.wl.display) != 0;
+  if (!broke && getFd != nullptr) {
+    pollfd socket{getFd(info.info.wl.display), 0, 0};
+    broke = poll(&socket, 1, waitMs) == 1 && (socket.revents & (POLLHUP | POLLERR)) != 0;
+  }
   dlclose(library);
   return broke;
 }
@@ -78,9 +85,9 @@ void DisplayLostElsewhere() {
   Declare(name != nullptr && name[0] != '\0' ? name : "the X server");
 }
 
-bool CheckWaylandConnection(SDL_Window* window) {
+bool CheckWaylandConnection(SDL_Window* window, int waitMs) {
   if (lost.load()) return true;
-  if (!WaylandConnectionBroke(window)) return false;
+  if (!WaylandConnectionBroke(window, waitMs)) return false;
   const char* name = std::getenv("WAYLAND_DISPLAY");
   Declare(name != nullptr && name[0] != '\0' ? name : "wayland-0");
   return true;

@@ -16,8 +16,9 @@ namespace platform {
 // Before SDL opens the display.
 void WatchDisplayConnection();
 // SDL's Wayland driver reports a broken connection only as a quit: true
-// when the connection of `window` broke (the loss is then declared).
-bool CheckWaylandConnection(SDL_Window* window);
+// when the connection of `window` broke (the loss is then declared), its
+// hang-up waited for up to `waitMs`.
+bool CheckWaylandConnection(SDL_Window* window, int waitMs = 0);
 
 bool DisplayLost();
 // True on the first call after the loss, so the quit is posted once.
