@@ -29,7 +29,6 @@ static_assert(std::atomic<pid_t>::is_always_lock_free && std::atomic<bool>::is_a
               "shared with another process and read in a signal handler");
 
 std::atomic<BoxChild*> shared{nullptr};
-constexpr int kHangUpWaitMs = 250;
 // The game's pid while SDL shows a box, so the child knows it is the box's.
 std::atomic<pid_t> boxOwner{0};
 
@@ -98,8 +97,9 @@ int ShowSdlMessageBox(SDL_Window* parent, const std::string& text, const std::st
     if (box->displayLost.exchange(false)) DisplayLostElsewhere();
   }
   if (shown != 0 || button < 0) {
-    // A compositor's end reaches the box's program before the game's own
-    // connection hangs up.
+    // A compositor's end reaches the box's program a moment before the
+    // game's own connection hangs up.
+    constexpr int kHangUpWaitMs = 250;
     if (!SessionEnding() && !DisplayLost() && !CheckWaylandConnection(parent, kHangUpWaitMs))
       std::fprintf(stderr, "%s: %s\n", utf8Caption.c_str(), utf8Text.c_str());
     return fallback;
